@@ -1,0 +1,24 @@
+#pragma once
+// Files, paths and the environment, as thin helpers.
+#include <QString>
+
+namespace qel {
+
+bool FileExists(const QString& fileName);
+bool DeleteFile(const QString& fileName);
+// "dir/name.txt" with ".qel" -> "dir/name.qel"; an empty extension removes it.
+QString ChangeFileExt(const QString& fileName, const QString& extension);
+// The extension with its dot, or an empty string.
+QString ExtractFileExt(const QString& fileName);
+QString ExtractFileName(const QString& fileName);
+// The folder with its trailing separator.
+QString ExtractFilePath(const QString& fileName);
+QString GetEnvironmentVariable(const QString& name);
+QString GetTempDirectory();
+
+// Creates a new, empty file in the temporary folder whose name starts with prefix, exclusively and
+// readable by the owner only (no window between choosing the name and opening it). Returns its
+// path; raises EFCreateError when no file can be made.
+QString CreateTempFile(const QString& prefix);
+
+} // namespace qel
