@@ -1,0 +1,212 @@
+#include "output/QelStr.h"
+
+#include "output/QelUtil.h"
+#include "platform/rtl/RtlExceptions.h"
+#include "platform/rtl/RtlFiles.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+Integer QelMaximumMemoryUsage = 512000;
+
+namespace {
+
+constexpr Int64 kCopyBlock = 1048576;
+constexpr Int64 kMinWindow = 10000;
+
+// Spill files hold report data: they must not outlive the program, also when it ends by an
+// uncaught exception (which skips destructors) or by exit() with streams still alive.
+class SpillRegistry {
+public:
+  static SpillRegistry& Instance() {
+    static SpillRegistry* r = new SpillRegistry;  // never destroyed: used from exit handlers
+    return *r;
+  }
+  void Add(const QString& name) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FNames.insert(name.toLocal8Bit().toStdString());
+  }
+  void Remove(const QString& name) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FNames.erase(name.toLocal8Bit().toStdString());
+  }
+  void RemoveAllFiles() {
+    std::unique_lock<std::mutex> lock(FMutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    for (const std::string& n : FNames) std::remove(n.c_str());
+    FNames.clear();
+  }
+
+private:
+  SpillRegistry() {
+    FPrevTerminate = std::set_terminate(&OnTerminate);
+    std::atexit(&OnExit);
+  }
+  static void OnTerminate() {
+    Instance().RemoveAllFiles();
+    if (Instance().FPrevTerminate) Instance().FPrevTerminate();
+    std::abort();
+  }
+  static void OnExit() { Instance().RemoveAllFiles(); }
+
+  std::mutex FMutex;
+  std::set<std::string> FNames;
+  std::terminate_handler FPrevTerminate = nullptr;
+};
+
+// Installed when the library is loaded, before any stream can spill.
+[[maybe_unused]] const bool kRegistryInstalled = (SpillRegistry::Instance(), true);
+
+} // namespace
+
+TQelStream::TQelStream()
+    : FMemoryStream(std::make_unique<TMemoryStream>()),
+      FMaxMemUsage(QelMaximumMemoryUsage),
+      FBufferStream(std::make_unique<TMemoryStream>()) {}
+
+TQelStream::~TQelStream() {
+  try {
+    Clear();
+  } catch (...) {
+  }
+}
+
+void TQelStream::Clear() {
+  FStreamPos = 0;
+  FStreamSize = 0;
+  FMemoryStream->Clear();
+  DropWindow();
+  if (!FTempFileName.isEmpty()) {
+    FFileStream.reset();
+    DeleteFile(FTempFileName);
+    SpillRegistry::Instance().Remove(FTempFileName);
+    FTempFileName.clear();
+  }
+  FFileStream.reset();
+  FFileStreamSize = 0;
+}
+
+void TQelStream::SetSize(Int64) {
+  throw EStreamError(QStringLiteral("The page data stream cannot be resized"));
+}
+
+void TQelStream::DropWindow() {
+  FBufferStream->Clear();
+  FBufferStart = 0;
+  FBufferEnd = 0;
+}
+
+void TQelStream::MoveMemoryToFile() {
+  const Int64 memSize = FMemoryStream->Size();
+  if (memSize <= 0) return;
+  if (!FFileStream) {
+    const QString name = QelGetTempFile(QStringLiteral("Qel"));
+    SpillRegistry::Instance().Add(name);
+    try {
+      FFileStream = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
+    } catch (...) {
+      DeleteFile(name);
+      SpillRegistry::Instance().Remove(name);
+      throw;
+    }
+    FTempFileName = name;
+    FFileStreamSize = 0;
+  }
+  FFileStream->Seek(0, soEnd);
+  const char* data = FMemoryStream->Memory();
+  for (Int64 done = 0; done < memSize;) {
+    const Int64 n = std::min(kCopyBlock, memSize - done);
+    FFileStream->WriteBuffer(data + done, n);
+    done += n;
+  }
+  FMemoryStream->Clear();
+  FFileStreamSize = FStreamSize;
+}
+
+Int64 TQelStream::Write(const void* buffer, Int64 count) {
+  if (count <= 0 || FStreamPos < 0) return 0;
+  if (FMemoryStream->Size() > FMaxMemUsage) MoveMemoryToFile();
+
+  if (!FFileStream) {
+    FMemoryStream->SetPosition(FStreamPos);
+    const Int64 n = FMemoryStream->Write(buffer, count);
+    FStreamPos = FMemoryStream->Position();
+    FStreamSize = FMemoryStream->Size();
+    return n;
+  }
+  if (FStreamPos < FFileStreamSize) {
+    // Rewriting bytes already in the file: keep the whole content in the file, so the part in the
+    // file and the window never disagree about what was written.
+    MoveMemoryToFile();
+    FFileStream->Seek(FStreamPos, soBeginning);
+    const Int64 n = FFileStream->Write(buffer, count);
+    FFileStreamSize = FFileStream->Size();
+    FStreamSize = FFileStreamSize;
+    FStreamPos = FFileStream->Position();
+    DropWindow();
+    return n;
+  }
+  FMemoryStream->SetPosition(FStreamPos - FFileStreamSize);
+  const Int64 n = FMemoryStream->Write(buffer, count);
+  FStreamSize = FFileStreamSize + FMemoryStream->Size();
+  FStreamPos = FFileStreamSize + FMemoryStream->Position();
+  return n;
+}
+
+void TQelStream::LoadWindow(Int64 count) {
+  Int64 length = count > kMinWindow ? count : kMinWindow;
+  length = std::min(length, FFileStreamSize - FStreamPos);
+  FBufferStream->Clear();
+  FBufferStream->SetSize(length);
+  FFileStream->Seek(FStreamPos, soBeginning);
+  FFileStream->ReadBuffer(FBufferStream->Memory(), length);
+  FBufferStart = FStreamPos;
+  FBufferEnd = FStreamPos + length;
+}
+
+Int64 TQelStream::Read(void* buffer, Int64 count) {
+  if (count <= 0 || FStreamPos < 0) return 0;
+  if (!FFileStream) {
+    FMemoryStream->SetPosition(FStreamPos);
+    const Int64 n = FMemoryStream->Read(buffer, count);
+    FStreamPos = FMemoryStream->Position();
+    return n;
+  }
+  if (FStreamPos >= FFileStreamSize) {
+    FMemoryStream->SetPosition(FStreamPos - FFileStreamSize);
+    const Int64 n = FMemoryStream->Read(buffer, count);
+    FStreamPos = FFileStreamSize + FMemoryStream->Position();
+    return n;
+  }
+  if (FMemoryStream->Size() > 0) MoveMemoryToFile();
+  const bool noWindow = FBufferStream->Size() == 0;
+  // A window that already reaches the end of the content cannot grow: no reload for a short tail.
+  const bool pastEnd = FStreamPos + count > FBufferEnd && FBufferEnd < FFileStreamSize;
+  if (noWindow || FStreamPos < FBufferStart || pastEnd) LoadWindow(count);
+  const Int64 n = std::min(count, FBufferEnd - FStreamPos);
+  if (n <= 0) return 0;
+  std::memcpy(buffer, FBufferStream->Memory() + (FStreamPos - FBufferStart), static_cast<std::size_t>(n));
+  FStreamPos += n;
+  return n;
+}
+
+Int64 TQelStream::Seek(Int64 offset, TSeekOrigin origin) {
+  switch (origin) {
+    case soBeginning: FStreamPos = offset; break;
+    case soCurrent: FStreamPos += offset; break;
+    case soEnd: FStreamPos = FStreamSize + offset; break;
+  }
+  return FStreamPos;
+}
+
+} // namespace qel
