@@ -1,0 +1,162 @@
+#include "platform/printers/PrnPdf.h"
+
+#include "platform/printers/PrnPapers.h"
+#include "platform/rtl/RtlExceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qel {
+
+// ---- TPdfJobDevice ----
+
+TPdfJobDevice::TPdfJobDevice(const QString& fileName, const TPrinterCaps& caps, const DEVMODEW& dm)
+    : TPrintJobDevice(caps, dm), FPdf(std::make_unique<PdfDevice>(fileName, Page().Setup)) {
+  FPdf->SetCreator(QStringLiteral("Qel Reporter"));
+  ApplyDevMode();
+}
+
+TPdfJobDevice::TPdfJobDevice(QIODevice* output, const TPrinterCaps& caps, const DEVMODEW& dm)
+    : TPrintJobDevice(caps, dm), FPdf(std::make_unique<PdfDevice>(output, Page().Setup)) {
+  FPdf->SetCreator(QStringLiteral("Qel Reporter"));
+  ApplyDevMode();
+}
+
+TPdfJobDevice::~TPdfJobDevice() = default;
+
+void TPdfJobDevice::ApplyPage(const TPrinterPage& page) { FPdf->SetPageSetup(page.Setup); }
+
+// ---- the PDF file printer ----
+
+QString FileNameFromTitle(const QString& title) {
+  QString name;
+  for (QChar c : title) {
+    if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0x7F))
+      name += QLatin1Char('_');
+    else
+      name += c;
+  }
+  name = name.trimmed();
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  if (name.size() > 120) name.truncate(120);
+  name = name.trimmed();
+  return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
+// Holds the output file; a base of the job so that it outlives the PDF writer that writes into it.
+struct TPdfOutputFile {
+  std::unique_ptr<QSaveFile> File;
+};
+
+// Writes beside the target and replaces it only when the job ends well, so an aborted or failed
+// job never leaves a half-written file or spoils an earlier one (an uncommitted file is dropped).
+class TPdfFileJob : private TPdfOutputFile, public TPdfJobDevice {
+public:
+  TPdfFileJob(TPdfPrinterBackend& backend, std::unique_ptr<QSaveFile> file, const TPrinterCaps& caps,
+              const DEVMODEW& dm)
+      : TPdfOutputFile{std::move(file)}, TPdfJobDevice(TPdfOutputFile::File.get(), caps, dm), FBackend(backend) {}
+
+  void Deliver() override {
+    if (!File || !File->isOpen()) return;
+    const QString name = File->fileName();
+    if (!File->commit()) throw EPrinter(QStringLiteral("Cannot write the file \"%1\": %2").arg(name, File->errorString()));
+    FBackend.FLastFileName = name;
+  }
+
+  void Cancel() override {
+    if (File && File->isOpen()) File->cancelWriting();
+  }
+
+private:
+  TPdfPrinterBackend& FBackend;
+};
+
+TPdfPrinterBackend::TPdfPrinterBackend(const QString& output, const QString& name, Integer defaultPaper)
+    : FOutput(output), FName(name), FDefaultPaper(defaultPaper) {}
+
+TPdfPrinterBackend::~TPdfPrinterBackend() = default;
+
+std::unique_ptr<TPdfPrinterBackend> TPdfPrinterBackend::FromEnvironment() {
+  const QString output = qEnvironmentVariable(EnvironmentVariable);
+  if (output.isEmpty()) return nullptr;
+  QString paper = qEnvironmentVariable("PAPERSIZE").trimmed();
+  if (paper.isEmpty()) {
+    QFile file(QStringLiteral("/etc/papersize"));
+    if (file.open(QIODevice::ReadOnly)) {
+      for (const QByteArray& line : file.read(4096).split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#'))) {
+          paper = text;
+          break;
+        }
+      }
+    }
+  }
+  const Integer code = paper.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0 ? DMPAPER_A4 : DMPAPER_LETTER;
+  return std::make_unique<TPdfPrinterBackend>(output, QString::fromLatin1(DefaultName), code);
+}
+
+QString TPdfPrinterBackend::PortName(const QString&) { return FOutput; }
+
+bool TPdfPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& caps) {
+  if (printer != FName) return false;
+  caps = TPrinterCaps();
+  static const Integer codes[] = {1, 5, 7, 8, 9, 11, 12, 13, 3, 6, 14, 20, 27, 28, 34, 37, 70, 66};
+  for (Integer code : codes) {
+    const TPaperForm* f = FindPaperForm(code);
+    if (f) caps.Papers.push_back({f->Code, f->Name, f->Width, f->Length, 0, 0, 0, 0, {}});
+  }
+  caps.Papers.push_back({DMPAPER_USER, QStringLiteral("Custom"), 2159, 2794, 0, 0, 0, 0, {}});
+  caps.Bins.push_back({DMBIN_UPPER, QStringLiteral("Upper"), {}});
+  caps.Resolutions = {{72, 72}, {150, 150}, {300, 300}, {600, 600}};
+  caps.DefaultResolution = {600, 600};
+  caps.MaxCopies = 9999;
+  caps.Duplex = false;
+  caps.Color = true;
+  return true;
+}
+
+DEVMODEW TPdfPrinterBackend::DefaultDevMode(const QString&, const TPrinterCaps& caps) {
+  DEVMODEW dm;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
+                DM_COLOR | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  const TPrinterPaper* paper = caps.PaperByCode(FDefaultPaper);
+  if (!paper && !caps.Papers.empty()) paper = &caps.Papers.front();
+  dm.dmPaperSize = static_cast<SHORT>(paper ? paper->Code : DMPAPER_LETTER);
+  if (paper) SetDevModeFormName(dm, paper->Name);
+  dm.dmScale = 100;
+  dm.dmCopies = 1;
+  dm.dmDefaultSource = DMBIN_UPPER;
+  dm.dmPrintQuality = static_cast<SHORT>(caps.DefaultResolution.X);
+  dm.dmYResolution = static_cast<SHORT>(caps.DefaultResolution.Y);
+  dm.dmColor = DMCOLOR_COLOR;
+  dm.dmTTOption = DMTT_DOWNLOAD;
+  dm.dmCollate = DMCOLLATE_TRUE;
+  return dm;
+}
+
+QString TPdfPrinterBackend::FileNameForTitle(const QString& title) const {
+  const QFileInfo info(FOutput);
+  if (FOutput.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && !info.isDir()) return FOutput;
+  const QDir dir(FOutput);
+  const QString base = FileNameFromTitle(title);
+  QString name = dir.filePath(base + QStringLiteral(".pdf"));
+  for (int n = 2; QFileInfo::exists(name) && n < 100000; ++n)
+    name = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+  return name;
+}
+
+std::unique_ptr<TPrintJobDevice> TPdfPrinterBackend::StartJob(const QString& printer, const QString& title,
+                                                              const TPrinterCaps& caps, const DEVMODEW& dm) {
+  if (printer != FName) throw EPrinter(QStringLiteral("Printer selected is not valid"));
+  const QString fileName = FileNameForTitle(title);
+  auto file = std::make_unique<QSaveFile>(fileName);
+  if (!file->open(QIODevice::WriteOnly))
+    throw EPrinter(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, file->errorString()));
+  return std::make_unique<TPdfFileJob>(*this, std::move(file), caps, dm);
+}
+
+} // namespace qel
