@@ -159,15 +159,15 @@ void MemoryDevice::SetSurface(QImage* image) {
 // ---- PdfPageSetup / PdfDevice ----
 
 int PdfPageSetup::PhysicalWidth() const {
-  const QSizeF in = PageSize.size(QPageSize::Inch);
-  const double w = Orientation == QPageLayout::Landscape ? in.height() : in.width();
-  return static_cast<int>(std::lround(w * DpiX));
+  const QSizeF mm = PageSize.size(QPageSize::Millimeter);
+  const double w = Orientation == QPageLayout::Landscape ? mm.height() : mm.width();
+  return static_cast<int>(std::lround(w * DpiX / 25.4));
 }
 
 int PdfPageSetup::PhysicalHeight() const {
-  const QSizeF in = PageSize.size(QPageSize::Inch);
-  const double h = Orientation == QPageLayout::Landscape ? in.width() : in.height();
-  return static_cast<int>(std::lround(h * DpiY));
+  const QSizeF mm = PageSize.size(QPageSize::Millimeter);
+  const double h = Orientation == QPageLayout::Landscape ? mm.width() : mm.height();
+  return static_cast<int>(std::lround(h * DpiY / 25.4));
 }
 
 DeviceCaps PdfPageSetup::Caps() const {

@@ -1,0 +1,785 @@
+// Pixel probes on a raster device context at 96 dpi, and the exact calls a recording context sees.
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/GdiFont.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qel {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A white raster context, freed with its objects.
+class RasterFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FObjectsBefore = LiveGdiObjects();
+    Dc = CreateRasterDC(200, 120);
+    ASSERT_NE(Dc, 0u);
+  }
+  void TearDown() override {
+    for (HGDIOBJ o : FOwned) DeleteObject(o);
+    DeleteDC(Dc);
+    EXPECT_EQ(LiveGdiObjects(), FObjectsBefore) << "objects left behind";
+  }
+  HGDIOBJ Own(HGDIOBJ o) {
+    FOwned.push_back(o);
+    return o;
+  }
+  HGDIOBJ UsePen(int style, int width, COLORREF c) { return SelectObject(Dc, Own(CreatePen(style, width, c))); }
+  HGDIOBJ UseBrush(COLORREF c) { return SelectObject(Dc, Own(CreateSolidBrush(c))); }
+  HFONT UseFont(int height, const QString& face = QStringLiteral("Arial"), int escapement = 0) {
+    LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfEscapement = escapement;
+    SetLogFontFaceName(lf, face);
+    const HFONT f = Own(CreateFontIndirectW(&lf));
+    SelectObject(Dc, f);
+    return f;
+  }
+  COLORREF Px(int x, int y) { return GetPixel(Dc, x, y); }
+  // The bounding box (exclusive right/bottom) of the pixels that satisfy pred; empty when none.
+  template <typename Pred> RECT Box(Pred pred) {
+    RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const QImage& img = *DeviceOfDC(Dc)->Surface();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (!pred(RGB(qRed(c), qGreen(c), qBlue(c)))) continue;
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+    if (r.left == INT32_MAX) return RECT{};
+    return r;
+  }
+  RECT BoxOf(COLORREF c) {
+    return Box([c](COLORREF p) { return p == c; });
+  }
+  RECT InkBox() {
+    return Box([](COLORREF p) { return p != kWhite; });
+  }
+  int Count(COLORREF c, const RECT& within) {
+    int n = 0;
+    for (int y = within.top; y < within.bottom; ++y)
+      for (int x = within.left; x < within.right; ++x) n += Px(x, y) == c;
+    return n;
+  }
+
+  HDC Dc = 0;
+
+private:
+  std::vector<HGDIOBJ> FOwned;
+  int FObjectsBefore = 0;
+};
+
+using GdiRaster = RasterFixture;
+
+TEST_F(GdiRaster, FillRectPaintsExactlyTheBoxWithoutRightAndBottomEdges) {
+  const RECT r{0, 0, 10, 10};
+  FillRect(Dc, &r, static_cast<HBRUSH>(Own(CreateSolidBrush(kRed))));
+  EXPECT_EQ(BoxOf(kRed), (RECT{0, 0, 10, 10}));
+  EXPECT_EQ(Count(kRed, RECT{0, 0, 20, 20}), 100);
+}
+
+TEST_F(GdiRaster, FillRectOfAnEmptyOrInvertedBoxPaintsNothing) {
+  const HBRUSH b = Own(CreateSolidBrush(kRed));
+  for (const RECT& r : {RECT{5, 5, 5, 9}, RECT{5, 5, 9, 5}, RECT{9, 9, 5, 5}}) FillRect(Dc, &r, b);
+  EXPECT_EQ(BoxOf(kRed), RECT{});
+}
+
+TEST_F(GdiRaster, LineToLeavesOutItsEndPixelAndMovesThePosition) {
+  UsePen(PS_SOLID, 0, kBlack);
+  MoveToEx(Dc, 2, 3, nullptr);
+  LineTo(Dc, 12, 3);
+  EXPECT_EQ(InkBox(), (RECT{2, 3, 12, 4}));
+  POINT cp;
+  GetCurrentPositionEx(Dc, &cp);
+  EXPECT_EQ(cp, (POINT{12, 3}));
+  LineTo(Dc, 12, 9);  // continues from the end, whose pixel the second line draws
+  EXPECT_EQ(Px(12, 3), kBlack);
+  EXPECT_EQ(Px(12, 8), kBlack);
+  EXPECT_EQ(Px(12, 9), kWhite);
+}
+
+TEST_F(GdiRaster, PolylineDrawsLikeLineToButKeepsThePosition) {
+  UsePen(PS_SOLID, 1, kBlack);
+  MoveToEx(Dc, 50, 50, nullptr);
+  const POINT pts[] = {{2, 2}, {10, 2}, {10, 8}};
+  Polyline(Dc, pts, 3);
+  POINT cp;
+  GetCurrentPositionEx(Dc, &cp);
+  EXPECT_EQ(cp, (POINT{50, 50}));
+  EXPECT_EQ(InkBox(), (RECT{2, 2, 11, 8}));
+}
+
+TEST_F(GdiRaster, PolygonClosesItselfAndFillsAlternate) {
+  UsePen(PS_NULL, 0, kBlack);
+  UseBrush(kRed);
+  // A pentagram: its middle is covered twice and stays unfilled in alternate mode.
+  const POINT star[] = {{50, 10}, {74, 90}, {10, 40}, {90, 40}, {26, 90}};
+  Polygon(Dc, star, 5);
+  EXPECT_EQ(Px(50, 55), kWhite);
+  EXPECT_EQ(Px(50, 20), kRed);
+  SetPolyFillMode(Dc, WINDING);
+  Polygon(Dc, star, 5);
+  EXPECT_EQ(Px(50, 55), kRed);
+}
+
+TEST_F(GdiRaster, PolygonOutlineIncludesTheClosingEdge) {
+  UsePen(PS_SOLID, 1, kBlack);
+  SelectObject(Dc, GetStockObject(NULL_BRUSH));
+  const POINT tri[] = {{10, 10}, {40, 10}, {10, 40}};
+  Polygon(Dc, tri, 3);
+  EXPECT_EQ(Px(10, 25), kBlack);  // the edge back to the first point
+  const POINT tri2[] = {{110, 10}, {140, 10}, {110, 40}};
+  Polyline(Dc, tri2, 3);
+  EXPECT_EQ(Px(110, 25), kWhite);  // a polyline stays open
+}
+
+struct ShapeCase {
+  const char* Name;
+  int PenStyle;
+  int PenWidth;
+  RECT Expected;  // ink box for the shape (10, 20) - (30, 50)
+};
+
+class GdiShapeExtents : public RasterFixture, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(GdiShapeExtents, RectangleEllipseAndRoundRectStayInsideTheirBox) {
+  const ShapeCase& c = GetParam();
+  UsePen(c.PenStyle, c.PenWidth, kBlack);
+  UseBrush(kRed);
+  for (int shape = 0; shape < 3; ++shape) {
+    const RECT white{0, 0, 200, 120};
+    FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (shape == 0) Rectangle(Dc, 10, 20, 30, 50);
+    if (shape == 1) Ellipse(Dc, 10, 20, 30, 50);
+    if (shape == 2) RoundRect(Dc, 10, 20, 30, 50, 8, 8);
+    const RECT ink = InkBox();
+    SCOPED_TRACE(shape);
+    if (shape == 0) {
+      EXPECT_EQ(ink, c.Expected);
+    } else {
+      // Curves may round a pixel differently; they never leave the box.
+      EXPECT_GE(ink.left, c.Expected.left);
+      EXPECT_GE(ink.top, c.Expected.top);
+      EXPECT_LE(ink.right, c.Expected.right);
+      EXPECT_LE(ink.bottom, c.Expected.bottom);
+      EXPECT_GE(ink.right, c.Expected.right - 1);
+      EXPECT_GE(ink.bottom, c.Expected.bottom - 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, GdiShapeExtents,
+                         ::testing::Values(ShapeCase{"Thin", PS_SOLID, 1, {10, 20, 30, 50}},
+                                           ShapeCase{"Zero", PS_SOLID, 0, {10, 20, 30, 50}},
+                                           ShapeCase{"Null", PS_NULL, 1, {10, 20, 29, 49}},
+                                           ShapeCase{"InsideFrame", PS_INSIDEFRAME, 5, {10, 20, 30, 50}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(GdiRaster, RectangleOutlinesWithThePenAndFillsInsideWithTheBrush) {
+  UsePen(PS_SOLID, 1, kBlack);
+  UseBrush(kRed);
+  Rectangle(Dc, 10, 10, 20, 16);
+  EXPECT_EQ(BoxOf(kRed), (RECT{11, 11, 19, 15}));
+  EXPECT_EQ(Px(10, 10), kBlack);
+  EXPECT_EQ(Px(19, 15), kBlack);
+  EXPECT_EQ(Px(20, 16), kWhite);
+}
+
+TEST_F(GdiRaster, WidePenIsCentredOnTheOutlineUnlessInsideFrame) {
+  UsePen(PS_SOLID, 5, kBlack);
+  SelectObject(Dc, GetStockObject(NULL_BRUSH));
+  Rectangle(Dc, 20, 20, 60, 60);
+  const RECT ink = InkBox();
+  EXPECT_LT(ink.left, 20);
+  EXPECT_GT(ink.right, 60);
+}
+
+TEST_F(GdiRaster, DashedPenFollowsThePatternAndPaintsGapsOnlyWhenOpaque) {
+  UsePen(PS_DASH, 1, kBlack);
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, TRANSPARENT);
+  MoveToEx(Dc, 0, 5, nullptr);
+  LineTo(Dc, 48, 5);
+  for (int x = 0; x < 48; ++x) EXPECT_EQ(Px(x, 5), x % 24 < 18 ? kBlack : kWhite) << x;
+  SetBkMode(Dc, OPAQUE);
+  MoveToEx(Dc, 0, 9, nullptr);
+  LineTo(Dc, 48, 9);
+  for (int x = 0; x < 48; ++x) EXPECT_EQ(Px(x, 9), x % 24 < 18 ? kBlack : kBlue) << x;
+}
+
+TEST_F(GdiRaster, DotPatternIsThreeOnThreeOff) {
+  UsePen(PS_DOT, 0, kBlack);
+  SetBkMode(Dc, TRANSPARENT);
+  MoveToEx(Dc, 0, 5, nullptr);
+  LineTo(Dc, 24, 5);
+  for (int x = 0; x < 24; ++x) EXPECT_EQ(Px(x, 5), x % 6 < 3 ? kBlack : kWhite) << x;
+}
+
+// Arc of the circle (20, 20)-(100, 100): from 3 o'clock to 12 o'clock is the upper right quarter.
+TEST_F(GdiRaster, ArcRunsCounterClockwiseFromStartToEndRadial) {
+  UsePen(PS_SOLID, 1, kBlack);
+  Arc(Dc, 20, 20, 100, 100, 100, 60, 60, 20);
+  const RECT ink = InkBox();
+  EXPECT_GE(ink.left, 58);
+  EXPECT_LE(ink.bottom, 62);
+  EXPECT_GE(ink.right, 98);
+  EXPECT_LE(ink.top, 21);
+}
+
+TEST_F(GdiRaster, ArcWithSwappedPointsDrawsTheOtherThreeQuarters) {
+  UsePen(PS_SOLID, 1, kBlack);
+  Arc(Dc, 20, 20, 100, 100, 60, 20, 100, 60);
+  EXPECT_EQ(Count(kBlack, RECT{75, 20, 100, 45}), 0);  // the upper right stays empty
+  const RECT ink = InkBox();
+  EXPECT_LE(ink.left, 21);
+  EXPECT_GE(ink.bottom, 98);
+}
+
+TEST_F(GdiRaster, ArcWithEqualPointsIsTheWholeEllipse) {
+  UsePen(PS_SOLID, 1, kBlack);
+  Arc(Dc, 20, 20, 100, 100, 100, 60, 100, 60);
+  const RECT ink = InkBox();
+  EXPECT_LE(ink.left, 21);
+  EXPECT_LE(ink.top, 21);
+  EXPECT_GE(ink.right, 98);
+  EXPECT_GE(ink.bottom, 98);
+}
+
+TEST_F(GdiRaster, PieAndChordFillTheirSlices) {
+  UsePen(PS_NULL, 0, kBlack);
+  UseBrush(kRed);
+  Pie(Dc, 20, 20, 100, 100, 100, 60, 60, 20);
+  EXPECT_EQ(Px(75, 45), kRed);    // inside the upper right quarter
+  EXPECT_EQ(Px(45, 75), kWhite);  // outside it
+  Chord(Dc, 120, 20, 200, 100, 200, 60, 160, 20);
+  EXPECT_EQ(Px(185, 30), kRed);   // beyond the chord
+  EXPECT_EQ(Px(165, 55), kWhite); // between the chord and the centre
+}
+
+// Rows of the 8 x 8 hatches, most significant bit leftmost.
+const BYTE kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10, 0x10}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
+
+class GdiHatch : public RasterFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GdiHatch, PatternIsAlignedToDevicePixelZero) {
+  const int hatch = GetParam();
+  const HBRUSH b = Own(CreateHatchBrush(hatch, kBlack));
+  SetBkMode(Dc, TRANSPARENT);
+  const RECT r{3, 5, 40, 30};  // deliberately not on the 8-pixel grid
+  FillRect(Dc, &r, b);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const bool line = (kHatchRows[hatch][y % 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(Px(x, y), line ? kBlack : kWhite) << "at " << x << "," << y;
+    }
+  EXPECT_EQ(Px(2, 5), kWhite);
+}
+
+TEST_P(GdiHatch, OpaqueModePaintsTheGapsInTheBackgroundColour) {
+  const HBRUSH b = Own(CreateHatchBrush(GetParam(), kBlack));
+  SetBkMode(Dc, OPAQUE);
+  SetBkColor(Dc, kBlue);
+  const RECT r{0, 0, 16, 16};
+  FillRect(Dc, &r, b);
+  EXPECT_EQ(Count(kBlack, r) + Count(kBlue, r), 256);
+  EXPECT_GT(Count(kBlue, r), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllHatches, GdiHatch, ::testing::Range(0, 6));
+
+TEST_F(GdiRaster, MonochromePatternBrushTakesTextAndBackgroundColours) {
+  // A checkerboard of rows 0x55 / 0xAA, rows word-aligned.
+  const WORD rows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+  const HBITMAP bm = Own(CreateBitmap(8, 8, 1, 1, rows));
+  ASSERT_NE(bm, 0u);
+  const HBRUSH b = Own(CreatePatternBrush(bm));
+  SetTextColor(Dc, kRed);
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, TRANSPARENT);  // pattern brushes are opaque whatever the mode
+  const RECT r{5, 5, 21, 21};
+  FillRect(Dc, &r, b);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const bool one = (rows[y % 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(Px(x, y), one ? kBlue : kRed) << x << "," << y;
+    }
+  LOGBRUSH lb;
+  ASSERT_EQ(GetObject(b, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, BS_PATTERN);
+}
+
+TEST_F(GdiRaster, ViewportOriginShiftsDrawing) {
+  SetViewportOrgEx(Dc, 5, 7, nullptr);
+  const RECT r{0, 0, 2, 2};
+  FillRect(Dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(InkBox(), (RECT{5, 7, 7, 9}));
+}
+
+TEST_F(GdiRaster, AnisotropicMappingScalesWindowToViewport) {
+  SetMapMode(Dc, MM_ANISOTROPIC);
+  SetWindowExtEx(Dc, 100, 100, nullptr);
+  SetViewportExtEx(Dc, 200, 300, nullptr);
+  SetWindowOrgEx(Dc, 10, 10, nullptr);
+  const RECT r{10, 10, 20, 20};
+  FillRect(Dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(InkBox(), (RECT{0, 0, 20, 30}));
+  POINT p{20, 20};
+  LPtoDP(Dc, &p, 1);
+  EXPECT_EQ(p, (POINT{20, 30}));
+  DPtoLP(Dc, &p, 1);
+  EXPECT_EQ(p, (POINT{20, 20}));
+}
+
+TEST_F(GdiRaster, ExtentsAreIgnoredInTextModeAndKeptWhenSwitching) {
+  SetWindowExtEx(Dc, 100, 100, nullptr);
+  SetViewportExtEx(Dc, 200, 200, nullptr);
+  SIZE s;
+  GetViewportExtEx(Dc, &s);
+  EXPECT_EQ(s, (SIZE{1, 1}));
+  SetViewportOrgEx(Dc, 3, 4, nullptr);
+  SetMapMode(Dc, MM_ANISOTROPIC);
+  GetWindowExtEx(Dc, &s);
+  EXPECT_EQ(s, (SIZE{1, 1}));
+  SetViewportExtEx(Dc, 2, 2, nullptr);
+  SetMapMode(Dc, MM_TEXT);
+  POINT o;
+  GetViewportOrgEx(Dc, &o);
+  EXPECT_EQ(o, (POINT{3, 4}));
+  GetViewportExtEx(Dc, &s);
+  EXPECT_EQ(s, (SIZE{1, 1}));
+}
+
+TEST_F(GdiRaster, SaveDcAndRestoreDcBringBackTheState) {
+  const HFONT font = UseFont(-20);
+  SetTextColor(Dc, kRed);
+  const int depth = SaveDC(Dc);
+  EXPECT_EQ(depth, 1);
+  SetTextColor(Dc, kBlue);
+  SetViewportOrgEx(Dc, 10, 10, nullptr);
+  SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+  IntersectClipRect(Dc, 0, 0, 5, 5);
+  SetTextAlign(Dc, TA_BASELINE | TA_RIGHT);
+  EXPECT_EQ(SaveDC(Dc), 2);
+  SetBkMode(Dc, TRANSPARENT);
+  EXPECT_TRUE(RestoreDC(Dc, -1));
+  EXPECT_EQ(GetBkMode(Dc), OPAQUE);
+  EXPECT_TRUE(RestoreDC(Dc, depth));
+  EXPECT_EQ(GetTextColor(Dc), kRed);
+  EXPECT_EQ(GetTextAlign(Dc), TA_LEFT | TA_TOP);
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_FONT), font);
+  POINT o;
+  GetViewportOrgEx(Dc, &o);
+  EXPECT_EQ(o, (POINT{0, 0}));
+  const RECT r{0, 0, 20, 20};
+  FillRect(Dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(InkBox(), (RECT{0, 0, 20, 20}));  // the clip went with the restore
+  EXPECT_FALSE(RestoreDC(Dc, -1));            // nothing left to restore
+  EXPECT_FALSE(RestoreDC(Dc, 0));
+}
+
+TEST_F(GdiRaster, ClippingByIntersectExcludeAndRegion) {
+  const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  EXPECT_EQ(IntersectClipRect(Dc, 10, 10, 50, 50), SIMPLEREGION);
+  EXPECT_EQ(ExcludeClipRect(Dc, 20, 20, 30, 30), COMPLEXREGION);
+  const RECT all{0, 0, 200, 120};
+  FillRect(Dc, &all, black);
+  EXPECT_EQ(InkBox(), (RECT{10, 10, 50, 50}));
+  EXPECT_EQ(Px(25, 25), CLR_INVALID);  // outside the clip
+  RECT box;
+  GetClipBox(Dc, &box);
+  EXPECT_EQ(box, (RECT{10, 10, 50, 50}));
+  const HRGN rgn = Own(CreateRectRgn(100, 100, 110, 110));
+  EXPECT_EQ(SelectClipRgn(Dc, rgn), SIMPLEREGION);
+  FillRect(Dc, &all, black);
+  SelectClipRgn(Dc, 0);
+  EXPECT_EQ(Px(25, 25), kWhite);
+  EXPECT_EQ(Px(105, 105), kBlack);
+  EXPECT_EQ(Px(111, 105), kWhite);
+  FillRect(Dc, &all, black);
+  EXPECT_EQ(Px(199, 0), kBlack);
+}
+
+// ---- Text ----
+
+TEST_F(GdiRaster, TextMetricsComeFromTheWindowsMetricsOfTheFace) {
+  UseFont(-13);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(Dc, &tm));
+  // Liberation Sans: usWinAscent 1854, usWinDescent 434 of 2048 units, at an em of 13 pixels.
+  EXPECT_EQ(tm.tmAscent, 12);
+  EXPECT_EQ(tm.tmDescent, 3);
+  EXPECT_EQ(tm.tmHeight, 15);
+  EXPECT_EQ(tm.tmInternalLeading, 2);
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("Hello"), &s);
+  EXPECT_EQ(s.cy, 15);
+  EXPECT_GT(s.cx, 20);
+  SIZE none;
+  GetTextExtentPoint32(Dc, QString(), &none);
+  EXPECT_EQ(none.cx, 0);
+}
+
+TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
+  UseFont(15);
+  TEXTMETRICW tm;
+  GetTextMetricsW(Dc, &tm);
+  EXPECT_EQ(tm.tmHeight, 15);
+}
+
+TEST_F(GdiRaster, OpaqueTextFillsItsCellTransparentTextDoesNot) {
+  UseFont(-13);
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, TRANSPARENT);
+  TextOut(Dc, 10, 10, QStringLiteral("Hello"));
+  EXPECT_EQ(BoxOf(kBlue), RECT{});
+  EXPECT_NE(InkBox(), RECT{});
+  SetBkMode(Dc, OPAQUE);
+  TextOut(Dc, 10, 50, QStringLiteral("Hello"));
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("Hello"), &s);
+  EXPECT_EQ(BoxOf(kBlue), (RECT{10, 50, 10 + s.cx, 50 + s.cy}));
+}
+
+struct AlignCase {
+  const char* Name;
+  UINT Align;
+};
+
+class GdiTextAlign : public RasterFixture, public ::testing::WithParamInterface<AlignCase> {};
+
+// The opaque cell shows where the text went: its box against the reference point (100, 60).
+TEST_P(GdiTextAlign, ReferencePointFollowsTheAlignment) {
+  const UINT align = GetParam().Align;
+  UseFont(-20);
+  TEXTMETRICW tm;
+  GetTextMetricsW(Dc, &tm);
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("Ref"), &s);
+  SetBkColor(Dc, kBlue);
+  SetTextColor(Dc, kBlue);
+  SetTextAlign(Dc, align);
+  TextOut(Dc, 100, 60, QStringLiteral("Ref"));
+  const UINT h = align & (TA_CENTER | TA_RIGHT), v = align & TA_BASELINE;
+  const int left = h == TA_RIGHT ? 100 - s.cx : h == TA_CENTER ? 100 - s.cx / 2 : 100;
+  const int top = v == TA_BASELINE ? 60 - tm.tmAscent : v == TA_BOTTOM ? 60 - tm.tmHeight : 60;
+  EXPECT_EQ(BoxOf(kBlue), (RECT{left, top, left + s.cx, top + tm.tmHeight}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllReferencePoints, GdiTextAlign,
+    ::testing::Values(AlignCase{"LeftTop", TA_LEFT | TA_TOP}, AlignCase{"RightTop", TA_RIGHT | TA_TOP},
+                      AlignCase{"CenterTop", TA_CENTER | TA_TOP}, AlignCase{"LeftBaseline", TA_LEFT | TA_BASELINE},
+                      AlignCase{"RightBottom", TA_RIGHT | TA_BOTTOM}, AlignCase{"CenterBottom", TA_CENTER | TA_BOTTOM},
+                      AlignCase{"CenterBaseline", TA_CENTER | TA_BASELINE}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(GdiRaster, UpdateCpDrawsAtThePositionAndMovesItByTheAdvance) {
+  UseFont(-13);
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("abc"), &s);
+  SetTextAlign(Dc, TA_UPDATECP);
+  MoveToEx(Dc, 20, 30, nullptr);
+  TextOut(Dc, 999, 999, QStringLiteral("abc"));
+  POINT cp;
+  GetCurrentPositionEx(Dc, &cp);
+  EXPECT_EQ(cp, (POINT{20 + s.cx, 30}));
+  SetTextAlign(Dc, TA_UPDATECP | TA_RIGHT);
+  TextOut(Dc, 0, 0, QStringLiteral("abc"));
+  GetCurrentPositionEx(Dc, &cp);
+  EXPECT_EQ(cp, (POINT{20, 30}));
+}
+
+TEST_F(GdiRaster, ExtTextOutOpaqueFillsTheRectAndClippedCutsTheText) {
+  UseFont(-30);
+  SetBkMode(Dc, TRANSPARENT);
+  SetBkColor(Dc, kBlue);
+  const RECT r{10, 10, 40, 50};
+  ExtTextOut(Dc, 10, 10, ETO_CLIPPED, &r, QStringLiteral("WWWWWW"));
+  const RECT ink = InkBox();
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 40);
+  const RECT r2{100, 10, 130, 20};
+  ExtTextOut(Dc, 100, 10, ETO_OPAQUE, &r2, QString());
+  EXPECT_EQ(BoxOf(kBlue), r2);
+}
+
+TEST_F(GdiRaster, EscapementTurnsTheTextCounterClockwiseAboutItsReferencePoint) {
+  UseFont(-20, QStringLiteral("Arial"), 900);
+  SetBkMode(Dc, TRANSPARENT);
+  SetTextAlign(Dc, TA_BASELINE | TA_LEFT);
+  TextOut(Dc, 60, 110, QStringLiteral("WWWW"));
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("WWWW"), &s);
+  const RECT ink = InkBox();
+  // Upwards from the reference point, glyphs to its left (the baseline is the right edge).
+  EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
+  EXPECT_LE(ink.bottom, 111);
+  EXPECT_GE(ink.top, 110 - s.cx - 1);
+  EXPECT_LE(ink.right, 62);
+  EXPECT_LT(ink.left, 50);
+}
+
+TEST_F(GdiRaster, ExtentMatchesWhatIsDrawn) {
+  UseFont(-40, QStringLiteral("Times New Roman"));
+  SetTextColor(Dc, kBlack);
+  SetBkMode(Dc, TRANSPARENT);
+  TextOut(Dc, 10, 10, QStringLiteral("lll"));
+  SIZE s;
+  GetTextExtentPoint32(Dc, QStringLiteral("lll"), &s);
+  const RECT ink = InkBox();
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + s.cx + 1);
+  EXPECT_GT(ink.right, 10 + s.cx - 8);
+}
+
+TEST_F(GdiRaster, MissingFaceFallsBackAndStillDraws) {
+  UseFont(-13, QStringLiteral("No Such Face 12345"));
+  TextOut(Dc, 5, 5, QStringLiteral("x"));
+  EXPECT_NE(InkBox(), RECT{});
+}
+
+TEST(GdiFontNames, WindowsFacesResolveToMetricCompatibleOnes) {
+  EXPECT_EQ(ResolveFaceName(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(ResolveFaceName(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(ResolveFaceName(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(ResolveFaceName(QStringLiteral("MS Sans Serif")), QStringLiteral("Liberation Sans"));
+  EXPECT_FALSE(ResolveFaceName(QStringLiteral("Unknown Face")).isEmpty());
+}
+
+// ---- Bitmaps ----
+
+TEST_F(GdiRaster, StretchDibitsDrawsBottomUpRowsFromTheBottom) {
+  // 2 x 2, 24 bits: bottom row red, blue; top row black, white. Rows padded to 8 bytes.
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = 2;
+  bmi.bmiHeader.biHeight = 2;
+  bmi.bmiHeader.biBitCount = 24;
+  const BYTE bits[16] = {0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0};
+  SetStretchBltMode(Dc, COLORONCOLOR);
+  EXPECT_EQ(StretchDIBits(Dc, 10, 10, 4, 4, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(Px(10, 10), kBlack);
+  EXPECT_EQ(Px(13, 11), kWhite);
+  EXPECT_EQ(Px(11, 13), kRed);
+  EXPECT_EQ(Px(13, 13), kBlue);
+  EXPECT_EQ(Px(14, 14), kWhite);
+}
+
+TEST_F(GdiRaster, StretchDibitsRefusesShortPixelBuffers) {
+  BITMAPINFO bmi;
+  bmi.bmiHeader.biWidth = 100;
+  bmi.bmiHeader.biHeight = 100;
+  bmi.bmiHeader.biBitCount = 24;
+  const BYTE bits[16] = {};
+  EXPECT_EQ(StretchDIBits(Dc, 0, 0, 100, 100, 0, 0, 100, 100, bits, sizeof bits, &bmi, sizeof bmi.bmiHeader,
+                          DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_EQ(InkBox(), RECT{});
+}
+
+TEST_F(GdiRaster, BitBltCopiesFromACompatibleMemoryContext) {
+  const HDC mem = CreateCompatibleDC(Dc);
+  const HBITMAP bm = Own(CreateCompatibleBitmap(Dc, 10, 10));
+  const HGDIOBJ old = SelectObject(mem, bm);
+  EXPECT_NE(old, 0u);
+  EXPECT_FALSE(DeleteObject(bm));  // still selected
+  const RECT all{0, 0, 10, 10}, part{2, 2, 5, 5};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(mem, &part, static_cast<HBRUSH>(Own(CreateSolidBrush(kRed))));
+  EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 10);
+  BitBlt(Dc, 50, 60, 10, 10, mem, 0, 0, SRCCOPY);
+  EXPECT_EQ(BoxOf(kRed), (RECT{52, 62, 55, 65}));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+TEST_F(GdiRaster, CreateBitmapRefusesHugeOrOddFormats) {
+  EXPECT_EQ(CreateBitmap(100000, 100000, 1, 1, nullptr), 0u);
+  EXPECT_EQ(CreateBitmap(8, 8, 2, 1, nullptr), 0u);
+  EXPECT_EQ(CreateBitmap(8, 8, 1, 3, nullptr), 0u);
+  EXPECT_EQ(CreateBitmap(0, 8, 1, 1, nullptr), 0u);
+}
+
+// ---- Objects, caps, recording ----
+
+TEST(GdiObjects, StockObjectsAnswerGetObject) {
+  LOGPEN lp;
+  ASSERT_EQ(GetObject(GetStockObject(BLACK_PEN), sizeof lp, &lp), static_cast<int>(sizeof lp));
+  EXPECT_EQ(lp.lopnStyle, PS_SOLID);
+  EXPECT_EQ(lp.lopnColor, kBlack);
+  GetObject(GetStockObject(NULL_PEN), sizeof lp, &lp);
+  EXPECT_EQ(lp.lopnStyle, PS_NULL);
+  LOGBRUSH lb;
+  GetObject(GetStockObject(NULL_BRUSH), sizeof lb, &lb);
+  EXPECT_EQ(lb.lbStyle, BS_NULL);
+  GetObject(GetStockObject(WHITE_BRUSH), sizeof lb, &lb);
+  EXPECT_EQ(lb.lbColor, kWhite);
+  LOGFONTW lf;
+  EXPECT_EQ(GetObject(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), 92);
+  EXPECT_TRUE(DeleteObject(GetStockObject(SYSTEM_FONT)));  // harmless
+  EXPECT_NE(GetStockObject(SYSTEM_FONT), 0u);
+  EXPECT_EQ(GetObject(0, sizeof lf, &lf), 0);
+  EXPECT_EQ(GetStockObject(999), 0u);
+}
+
+TEST(GdiObjects, LogicalStructuresRoundTrip) {
+  LOGFONTW lf;
+  lf.lfHeight = -83;
+  lf.lfWeight = FW_BOLD;
+  lf.lfItalic = 1;
+  lf.lfEscapement = 900;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  SetLogFontFaceName(lf, QStringLiteral("Courier New"));
+  const HFONT f = CreateFontIndirectW(&lf);
+  LOGFONTW back;
+  ASSERT_EQ(GetObjectW(f, sizeof back, &back), 92);
+  EXPECT_EQ(std::memcmp(&lf, &back, sizeof lf), 0);
+  EXPECT_EQ(GetObjectType(f), OBJ_FONT);
+  EXPECT_EQ(GetObject(f, 0, nullptr), 92);
+  DeleteObject(f);
+  EXPECT_EQ(GetObjectType(f), 0u);
+
+  const HBRUSH h = CreateHatchBrush(HS_CROSS, RGB(1, 2, 3));
+  LOGBRUSH lb;
+  GetObject(h, sizeof lb, &lb);
+  EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+  EXPECT_EQ(lb.lbHatch, HS_CROSS);
+  EXPECT_EQ(lb.lbColor, RGB(1, 2, 3));
+  DeleteObject(h);
+  EXPECT_EQ(CreateHatchBrush(9, 0), 0u);
+}
+
+TEST(GdiCaps, InformationContextAnswersWithoutDrawing) {
+  const DeviceCaps caps = DeviceCaps::Printer(5100, 6600, 600, 600, 50, 60, 250, 240);
+  const HDC ic = CreateInfoDC(caps);
+  EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 600);
+  EXPECT_EQ(GetDeviceCaps(ic, PHYSICALWIDTH), 5100);
+  EXPECT_EQ(GetDeviceCaps(ic, PHYSICALOFFSETX), 50);
+  EXPECT_EQ(GetDeviceCaps(ic, PHYSICALOFFSETY), 60);
+  EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 4800);
+  EXPECT_EQ(GetDeviceCaps(ic, VERTRES), 6300);
+  EXPECT_EQ(GetDeviceCaps(ic, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(ic, SIZEPALETTE), 0);
+  EXPECT_EQ(GetSystemPaletteEntries(ic, 0, 16, nullptr), 0u);
+  EXPECT_TRUE(Rectangle(ic, 0, 0, 10, 10));  // accepted, drawn nowhere
+  LOGFONTW lf;
+  lf.lfHeight = -83;
+  SetLogFontFaceName(lf, QStringLiteral("Arial"));
+  const HFONT f = CreateFontIndirectW(&lf);
+  SelectObject(ic, f);
+  SIZE s;
+  EXPECT_TRUE(GetTextExtentPoint32(ic, QStringLiteral("Total"), &s));
+  EXPECT_GT(s.cx, 100);
+  DeleteDC(ic);
+  DeleteObject(f);
+  EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 0);  // gone
+}
+
+TEST(GdiRecording, CallsAreLoggedAfterMapping) {
+  const HDC dc = CreateRecordingDC(DeviceCaps::Surface(1000, 1000, 576, 576));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 96, 96, nullptr);
+  SetViewportExtEx(dc, 600, 600, nullptr);
+  Rectangle(dc, 96, 96, 192, 144);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 96, 0);
+  TextOut(dc, 48, 48, QStringLiteral("Hi"));
+  const QStringList lines =
+      DeviceOfDCAs<RecordingDevice>(dc)->Lines({QStringLiteral("Rectangle"), QStringLiteral("LineTo"),
+                                                 QStringLiteral("TextOut")});
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Rectangle(600,600,1200,900)"), QStringLiteral("LineTo(600,0)"),
+                                QStringLiteral("TextOut(300,300,\"Hi\")")}));
+  DeleteDC(dc);
+}
+
+TEST(GdiRecording, DocumentCallsAreLoggedAndCheckedForOrder) {
+  const HDC dc = CreateRecordingDC();
+  EXPECT_GT(StartDoc(dc, QStringLiteral("Job")), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_EQ(EndPage(dc), 0);  // no page open
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_EQ(RecordedCalls(dc), (QStringList{QStringLiteral("StartDoc(\"Job\")"), QStringLiteral("StartPage()"),
+                                            QStringLiteral("EndPage()"), QStringLiteral("EndPage()"),
+                                            QStringLiteral("EndDoc()")}));
+  DeleteDC(dc);
+}
+
+// ---- PDF ----
+
+int PdfPageCount(const QByteArray& pdf) {
+  static const QRegularExpression re(QStringLiteral("/Type\\s*/Page[^s]"));
+  int n = 0;
+  for (auto it = re.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+TEST(GdiPdf, PagesMayChangeSizeAndOrientation) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.pdf"));
+  PdfPageSetup a4;
+  a4.DpiX = a4.DpiY = 300;
+  const HDC dc = CreatePdfDC(file, a4);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 2480);
+  ASSERT_GT(StartDoc(dc, QStringLiteral("Test")), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  Rectangle(dc, 100, 100, 1000, 1000);
+  TextOut(dc, 100, 1100, QStringLiteral("Page one"));
+  EndPage(dc);
+  PdfPageSetup letter;
+  letter.PageSize = QPageSize(QPageSize::Letter);
+  letter.Orientation = QPageLayout::Landscape;
+  letter.DpiX = letter.DpiY = 600;
+  DeviceOfDCAs<PdfDevice>(dc)->SetPageSetup(letter);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 6600);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+  ASSERT_GT(StartPage(dc), 0);
+  Ellipse(dc, 100, 100, 2000, 2000);
+  EndPage(dc);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_EQ(EndDoc(dc), 0);
+  DeleteDC(dc);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray pdf = f.readAll();
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_TRUE(pdf.contains("792")) << "the landscape letter page is 792 points wide";
+}
+
+TEST(GdiPdf, AbortRemovesTheFileAndASecondAbortIsHarmless) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("gone.pdf"));
+  const HDC dc = CreatePdfDC(file);
+  StartDoc(dc, QStringLiteral("Gone"));
+  StartPage(dc);
+  Rectangle(dc, 0, 0, 10, 10);
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_FALSE(QFile::exists(file));
+  DeleteDC(dc);
+}
+
+TEST(GdiPdf, DrawingOutsideAPageIsIgnored) {
+  QTemporaryDir dir;
+  const HDC dc = CreatePdfDC(dir.filePath(QStringLiteral("x.pdf")));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 10, 10));
+  EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document yet
+  DeleteDC(dc);
+}
+
+} // namespace
+} // namespace qel
