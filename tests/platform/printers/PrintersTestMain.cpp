@@ -1,0 +1,23 @@
+// PDF pages with text need the font database, which needs a GUI application (offscreen in tests).
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!QGuiApplication::instance()) FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+private:
+  int FArgc = 1;
+  char FName[16] = "printers_tests";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QGuiApplication> FApp;
+};
+
+const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace

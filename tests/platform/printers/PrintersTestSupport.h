@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the printer tests: PDF inspection with pdfinfo, and the private CUPS test daemon.
+#include <QString>
+#include <QStringList>
+
+namespace qel::test {
+
+struct PdfInfo {
+  bool Ok = false;
+  QString Title;
+  int Pages = 0;
+  // Per page "595.276 x 841.89", in page order.
+  QStringList PageSizes;
+};
+
+// Runs pdfinfo on the file (an argument vector, no shell); Ok false when it cannot.
+PdfInfo ReadPdfInfo(const QString& fileName);
+// Width and height in points of a page size line such as "595.276 x 841.89".
+bool ParsePageSize(const QString& size, double& width, double& height);
+
+// The folder of the private CUPS daemon that scripts/test-services starts.
+QString CupsTestDir();
+QString CupsTestSocket();
+// Whether the daemon's socket exists.
+bool CupsTestDaemonRunning();
+// True when tests that need a service must run (CI=true).
+bool InCi();
+
+} // namespace qel::test
