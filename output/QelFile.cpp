@@ -242,6 +242,8 @@ void TQelQelFile::Clear() {
   FCurrFont = FCurrPen = FCurrBrush = -1;
   FLastFont = FLastPen = FLastBrush = -1;
   FObjects.reset();
+  FObjectIndex.clear();
+  FIndexedObjects = 0;
   FUserStream.Clear();
 }
 
@@ -335,6 +337,17 @@ void TQelQelFile::EndDoc() {
 
 void TQelQelFile::Select(Integer index) { Append(RecordBuffer(QelRec::SelectObject).Small(index).Bytes()); }
 
+// Two entries of one kind are the same exactly when their stored forms are equal (a font's name
+// field is its name, zero-padded), so the stored form is the key.
+Integer TQelQelFile::FindObject(const QByteArray& key) {
+  DataStream();
+  for (; FIndexedObjects < ObjectCount(); ++FIndexedObjects) {
+    const QByteArray k = (*FObjects)[static_cast<std::size_t>(FIndexedObjects)]->Bytes();
+    if (!k.isEmpty() && !FObjectIndex.contains(k)) FObjectIndex.insert(k, FIndexedObjects);
+  }
+  return FObjectIndex.value(key, -1);
+}
+
 Integer TQelQelFile::AddObject(std::unique_ptr<TQelQelFileObject> obj) {
   DataStream();
   if (ObjectCount() >= kMaxObjects) throw EQelFileError(QString::fromLatin1(QelFileMsg::TooManyObjects));
@@ -364,18 +377,11 @@ void TQelQelFile::SetLogFont(Integer Color, Integer Size, const QString& Name, c
   f.Quality = lf.lfQuality;
   f.PitchAndFamily = lf.lfPitchAndFamily;
   f.SetNameText(Name);
-  DataStream();
-  Integer index = -1;
-  for (Integer i = 0; i < ObjectCount() && index < 0; ++i) {
-    const auto& o = (*FObjects)[static_cast<std::size_t>(i)];
-    if (o->ObjectType == aotFont && o->FontSame(f)) index = i;
-  }
-  if (index < 0) {
-    auto o = std::make_unique<TQelQelFileObject>();
-    o->ObjectType = aotFont;
-    o->LogFont = f;
-    index = AddObject(std::move(o));
-  }
+  auto o = std::make_unique<TQelQelFileObject>();
+  o->ObjectType = aotFont;
+  o->LogFont = f;
+  Integer index = FindObject(o->Bytes());
+  if (index < 0) index = AddObject(std::move(o));
   Select(index);
   FCurrFont = index;
 }
@@ -386,18 +392,11 @@ void TQelQelFile::SetPen(Integer Color, Integer Style, Integer Width, Integer Mo
   p.Style = static_cast<Byte>(Style);
   p.Width = static_cast<Word>(Width);
   p.Mode = static_cast<Byte>(Mode);
-  DataStream();
-  Integer index = -1;
-  for (Integer i = 0; i < ObjectCount() && index < 0; ++i) {
-    const auto& o = (*FObjects)[static_cast<std::size_t>(i)];
-    if (o->ObjectType == aotPen && o->PenSame(p)) index = i;
-  }
-  if (index < 0) {
-    auto o = std::make_unique<TQelQelFileObject>();
-    o->ObjectType = aotPen;
-    o->LogPen = p;
-    index = AddObject(std::move(o));
-  }
+  auto o = std::make_unique<TQelQelFileObject>();
+  o->ObjectType = aotPen;
+  o->LogPen = p;
+  Integer index = FindObject(o->Bytes());
+  if (index < 0) index = AddObject(std::move(o));
   Select(index);
   FCurrPen = index;
 }
@@ -406,18 +405,11 @@ void TQelQelFile::SetBrush(Integer Color, Integer Style) {
   TQelLogBrush b;
   b.Color = Color;
   b.Style = static_cast<Byte>(Style);
-  DataStream();
-  Integer index = -1;
-  for (Integer i = 0; i < ObjectCount() && index < 0; ++i) {
-    const auto& o = (*FObjects)[static_cast<std::size_t>(i)];
-    if (o->ObjectType == aotBrush && o->BrushSame(b)) index = i;
-  }
-  if (index < 0) {
-    auto o = std::make_unique<TQelQelFileObject>();
-    o->ObjectType = aotBrush;
-    o->LogBrush = b;
-    index = AddObject(std::move(o));
-  }
+  auto o = std::make_unique<TQelQelFileObject>();
+  o->ObjectType = aotBrush;
+  o->LogBrush = b;
+  Integer index = FindObject(o->Bytes());
+  if (index < 0) index = AddObject(std::move(o));
   Select(index);
   FCurrBrush = index;
 }

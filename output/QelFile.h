@@ -9,6 +9,7 @@
 #include "platform/rtl/RtlStreams.h"
 #include "platform/rtl/RtlTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -295,10 +296,15 @@ private:
   void AppendWithStream(QByteArray head, TStream& payload);
   void Select(Integer index);
   Integer AddObject(std::unique_ptr<TQelQelFileObject> obj);
+  Integer FindObject(const QByteArray& key);
   void WriteFile(TStream& out, const TQelPrinterSetup& fileSetup);
   void ReadFile(TStream& in);
 
   std::unique_ptr<std::vector<std::unique_ptr<TQelQelFileObject>>> FObjects;
+  // The first entry of each stored form, so that finding an equal object does not walk the whole
+  // table; the result is the linear search's.
+  QHash<QByteArray, Integer> FObjectIndex;
+  Integer FIndexedObjects = 0;
   QString FFileName;
   Integer FCurrFont = -1, FCurrPen = -1, FCurrBrush = -1;
   Integer FLastFont = -1, FLastPen = -1, FLastBrush = -1;

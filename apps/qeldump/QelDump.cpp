@@ -330,7 +330,7 @@ bool QelDumpStream(TStream& in, QTextStream& out) {
   try {
     f.LoadFromStream(in);
   } catch (const Exception& e) {
-    out << "ERROR: " << e.Message() << '\n';
+    out << e.Message() << '\n';
     return false;
   }
   return QelDumpFile(f, out);

@@ -12,8 +12,8 @@ namespace qel {
 // holds an "ERROR:" line for it).
 bool QelDumpFile(TQelQelFile& file, QTextStream& out);
 
-// Loads the file from the stream and lists it; a file the reader refuses gives one line
-// "ERROR: <the reader's message>" and false.
+// Loads the file from the stream and lists it; a file the reader refuses gives one line, the
+// reader's message (for example "ERROR: not an QEL file"), and false.
 bool QelDumpStream(TStream& in, QTextStream& out);
 
 // The text of a string argument: in double quotes, with \" \\ \n \r \t and \uXXXX for other

@@ -1,0 +1,59 @@
+#include "output/QelUtil.h"
+
+#include "platform/rtl/RtlFiles.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace qel {
+namespace {
+
+TEST(QelUtilTest, StringRoutines) {
+  EXPECT_TRUE(QelEmpty(QString()));
+  EXPECT_TRUE(QelEmpty(QStringLiteral("   ")));
+  EXPECT_FALSE(QelEmpty(QStringLiteral(" x ")));
+  EXPECT_FALSE(QelEmpty(QStringLiteral("\t")));
+  const QString long300 = QString(295, u'a') + QString(5, u' ');
+  EXPECT_EQ(QelRightTrim(long300), QString(295, u'a'));
+  EXPECT_EQ(QelRightTrim(QStringLiteral("  ")), QString());
+  EXPECT_EQ(QelIntToStr(std::numeric_limits<Integer>::min()), QStringLiteral("-2147483648"));
+  EXPECT_EQ(QelIntToStr(42), QStringLiteral("42"));
+  QString s = QStringLiteral("abc");
+  const QString copy = s;
+  char16_t* p = QelStrToPChar(s);
+  p[0] = u'X';
+  EXPECT_EQ(s, QStringLiteral("Xbc"));
+  EXPECT_EQ(copy, QStringLiteral("abc")) << "made unique first";
+  EXPECT_EQ(p[3], 0);
+}
+
+TEST(QelUtilTest, ByteComparison) {
+  const char a[] = "abcdef", b[] = "abcxyz";
+  EXPECT_TRUE(QelIsPCharEqual(a, b, 3));
+  EXPECT_FALSE(QelIsPCharEqual(a, b, 4));
+  EXPECT_TRUE(QelIsPCharEqual(a, b, 0));
+  EXPECT_TRUE(QelIsPCharEqual(nullptr, nullptr, 0));
+}
+
+TEST(QelUtilTest, TempFilesAreNewPrivateAndNamedByThePrefix) {
+  const QString a = QelGetTempFile(QStringLiteral("Qelxyz"));
+  const QString b = QelGetTempFile(QStringLiteral("../Q"));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("Qel")));
+  EXPECT_FALSE(QFileInfo(a).fileName().startsWith(QStringLiteral("Qelx")));
+  EXPECT_EQ(QFileInfo(b).absolutePath(), QFileInfo(a).absolutePath()) << "a prefix never leaves the folder";
+  EXPECT_EQ(QFileInfo(a).size(), 0);
+  EXPECT_EQ(QFileInfo(a).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
+  DeleteFile(a);
+  DeleteFile(b);
+}
+
+TEST(QelUtilTest, InchesAndMillimetres) {
+  EXPECT_DOUBLE_EQ(QelInchToMM(8.5), 215.9);
+  EXPECT_DOUBLE_EQ(QelMMtoInch(297), 297 / 25.4);
+}
+
+} // namespace
+} // namespace qel
