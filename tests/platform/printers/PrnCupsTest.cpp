@@ -1,0 +1,263 @@
+// The CUPS backend against the private test daemon (scripts/test-services) and its queue QelTest,
+// whose PPD lists the papers, bins, resolutions and duplex checked here; its backend keeps every
+// job's document in <daemon folder>/jobs.
+#include "PrintersTestSupport.h"
+#include "platform/printers/PrnCups.h"
+#include "platform/printers/Printers.h"
+#include "platform/rtl/RtlExceptions.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <cups/cups.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace qel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+const QString Queue = QStringLiteral("QelTest");
+
+class CupsPrinterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!test::CupsTestDaemonRunning()) {
+      if (test::InCi()) FAIL() << "the CUPS test daemon is not running at " << test::CupsTestSocket().toStdString();
+      GTEST_SKIP() << "the CUPS test daemon is not running (scripts/test-services start)";
+    }
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    Backend = std::make_unique<TCupsPrinterBackend>(test::CupsTestSocket());
+  }
+  void TearDown() override {
+    if (Printer().Printing()) Printer().Abort();
+    Printer().SetBackends({});
+  }
+  TPrinterCaps Caps() {
+    TPrinterCaps caps;
+    EXPECT_TRUE(Backend->Capabilities(Queue, caps));
+    return caps;
+  }
+  // Puts the backend behind the process-wide printer, with the test queue current.
+  TCupsPrinterBackend* Install() {
+    TCupsPrinterBackend* raw = Backend.get();
+    std::vector<std::unique_ptr<TPrinterBackend>> backends;
+    backends.push_back(std::move(Backend));
+    Printer().SetBackends(std::move(backends));
+    const qsizetype index = Printer().Printers().indexOf(Queue);
+    EXPECT_GE(index, 0);
+    Printer().SetPrinterIndex(static_cast<Integer>(index));
+    return raw;
+  }
+  static QString UniqueTitle(const char* what) {
+    return QStringLiteral("Qel %1 %2 %3").arg(QLatin1String(what)).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+  }
+  // The stored job file base ("<dir>/jobs/job-7") of the job with this title; empty after the timeout.
+  static QString WaitForJob(const QString& title) {
+    const QDir jobs(test::CupsTestDir() + QStringLiteral("/jobs"));
+    for (int i = 0; i < 200; ++i) {
+      for (const QString& name : jobs.entryList({QStringLiteral("*.title")}, QDir::Files)) {
+        QFile file(jobs.filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || QString::fromUtf8(file.readAll()).trimmed() != title) continue;
+        const QString base = jobs.filePath(name.chopped(6));
+        if (QFile::exists(base + QStringLiteral(".pdf"))) return base;
+      }
+      QThread::msleep(100);
+    }
+    return {};
+  }
+  std::unique_ptr<TCupsPrinterBackend> Backend;
+};
+
+TEST_F(CupsPrinterTest, ListsTheQueueAsTheDefault) {
+  EXPECT_TRUE(Backend->Available());
+  EXPECT_TRUE(Backend->PrinterNames().contains(Queue));
+  EXPECT_EQ(Backend->DefaultPrinterName(), Queue);
+  EXPECT_EQ(Backend->PortName(Queue), QStringLiteral("qeltest:/"));
+}
+
+TEST_F(CupsPrinterTest, PapersHaveWindowsCodesSizesAndMargins) {
+  const TPrinterCaps caps = Caps();
+  struct Expected {
+    Integer code;
+    const char* name;
+    Integer width, length, left, top;
+    const char* media;
+  } expected[] = {{1, "Letter", 2159, 2794, 64, 127, "na_letter_8.5x11in"},
+                  {5, "Legal", 2159, 3556, 64, 127, "na_legal_8.5x14in"},
+                  {9, "A4", 2100, 2970, 64, 127, "iso_a4_210x297mm"},
+                  {11, "A5", 1480, 2100, 64, 127, "iso_a5_148x210mm"},
+                  {257, "4x6", 1016, 1524, 0, 0, "na_index-4x6_4x6in"}};
+  ASSERT_EQ(caps.Papers.size(), std::size(expected));
+  for (size_t i = 0; i < caps.Papers.size(); ++i) {
+    const TPrinterPaper& p = caps.Papers[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(p.Code, e.code) << e.name;
+    EXPECT_EQ(p.Name, QLatin1String(e.name));
+    EXPECT_EQ(p.Width, e.width) << e.name;
+    EXPECT_EQ(p.Length, e.length) << e.name;
+    EXPECT_EQ(p.MarginLeft, e.left) << e.name;
+    EXPECT_EQ(p.MarginRight, e.left) << e.name;
+    EXPECT_EQ(p.MarginTop, e.top) << e.name;
+    EXPECT_EQ(p.MarginBottom, e.top) << e.name;
+    EXPECT_EQ(p.Media, QLatin1String(e.media));
+  }
+}
+
+TEST_F(CupsPrinterTest, BinsResolutionsCopiesAndDuplex) {
+  const TPrinterCaps caps = Caps();
+  std::vector<std::pair<Integer, QString>> bins;
+  for (const TPrinterBin& b : caps.Bins) bins.emplace_back(b.Code, b.Name);
+  EXPECT_THAT(bins, ElementsAre(Pair(7, "Auto"), Pair(1, "Tray 1"), Pair(2, "Tray 2"), Pair(4, "Manual"),
+                                Pair(11, "Large Capacity"), Pair(257, "Photo")));
+  EXPECT_THAT(caps.Resolutions, ElementsAre(TPrinterResolution{300, 300}, TPrinterResolution{600, 600},
+                                            TPrinterResolution{1200, 600}));
+  EXPECT_EQ(caps.DefaultResolution, (TPrinterResolution{600, 600}));
+  EXPECT_EQ(caps.MaxCopies, 99);  // MaxCopies of the test daemon
+  EXPECT_TRUE(caps.Duplex);
+  EXPECT_TRUE(caps.Color);
+}
+
+TEST_F(CupsPrinterTest, DriverDefaults) {
+  const TPrinterCaps caps = Caps();
+  const DEVMODEW dm = Backend->DefaultDevMode(Queue, caps);
+  EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(DevModeFormName(dm), QStringLiteral("A4"));
+  EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(dm.dmDefaultSource, DMBIN_AUTO);
+  EXPECT_EQ(dm.dmPrintQuality, 600);
+  EXPECT_EQ(dm.dmYResolution, 600);
+  EXPECT_EQ(dm.dmDuplex, DMDUP_SIMPLEX);
+  EXPECT_EQ(dm.dmColor, DMCOLOR_COLOR);
+  const DWORD expected = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE |
+                         DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE |
+                         DM_FORMNAME;
+  EXPECT_EQ(dm.dmFields, expected);
+}
+
+TEST_F(CupsPrinterTest, SettingsBecomeJobOptions) {
+  const TPrinterCaps caps = Caps();
+  const DEVMODEW defaults = Backend->DefaultDevMode(Queue, caps);
+  using Options = std::vector<std::pair<QString, QString>>;
+  EXPECT_EQ(TCupsPrinterBackend::JobOptions(caps, defaults),
+            (Options{{"media", "iso_a4_210x297mm"},
+                     {"media-source", "auto"},
+                     {"sides", "one-sided"},
+                     {"print-color-mode", "color"},
+                     {"printer-resolution", "600dpi"},
+                     {"copies", "1"}}));
+
+  DEVMODEW dm = defaults;
+  dm.dmPaperSize = 257;
+  dm.dmFields &= ~DM_FORMNAME;
+  dm.dmDefaultSource = 257;
+  dm.dmDuplex = DMDUP_VERTICAL;
+  dm.dmColor = DMCOLOR_MONOCHROME;
+  dm.dmPrintQuality = DMRES_HIGH;
+  dm.dmCopies = 5;
+  EXPECT_EQ(TCupsPrinterBackend::JobOptions(caps, dm),
+            (Options{{"media", "na_index-4x6_4x6in"},
+                     {"media-source", "photo"},
+                     {"sides", "two-sided-long-edge"},
+                     {"print-color-mode", "monochrome"},
+                     {"print-quality", "5"},
+                     {"printer-resolution", "1200x600dpi"},
+                     {"copies", "1"}}));
+
+  dm.dmPaperSize = DMPAPER_USER;
+  dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  dm.dmPaperWidth = 1000;
+  dm.dmPaperLength = 1500;
+  dm.dmDuplex = DMDUP_HORIZONTAL;
+  const Options custom = TCupsPrinterBackend::JobOptions(caps, dm);
+  ASSERT_FALSE(custom.empty());
+  EXPECT_EQ(custom[0].first, QStringLiteral("media"));
+  EXPECT_TRUE(custom[0].second.startsWith(QLatin1String("custom_"))) << custom[0].second.toStdString();
+  EXPECT_TRUE(custom[0].second.endsWith(QLatin1String("100x150mm"))) << custom[0].second.toStdString();
+  EXPECT_EQ(custom[2], std::make_pair(QStringLiteral("sides"), QStringLiteral("two-sided-short-edge")));
+}
+
+TEST_F(CupsPrinterTest, UnknownPrinterGivesNothing) {
+  TPrinterCaps caps;
+  EXPECT_FALSE(Backend->Capabilities(QStringLiteral("NoSuchQueue"), caps));
+  EXPECT_TRUE(caps.Papers.empty());
+  EXPECT_THROW(Backend->StartJob(QStringLiteral("NoSuchQueue"), QStringLiteral("t"), caps, DEVMODEW()), EPrinter);
+}
+
+TEST_F(CupsPrinterTest, JobArrivesAsPdfWithItsPagesPaperAndOptions) {
+  Install();
+  TPrinter& p = Printer();
+  ASSERT_EQ(p.DevMode()->dmPaperSize, DMPAPER_A4);
+  p.DevMode()->dmDuplex = DMDUP_VERTICAL;
+  const QString title = UniqueTitle("job; $(touch /tmp/qel-never) \"quoted\"");
+  p.SetTitle(title);
+  p.BeginDoc();
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), LOGPIXELSX), 600);
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALOFFSETX), 151);
+  TextOut(p.Handle(), 600, 600, QStringLiteral("Page one"));
+  p.NewPage();
+  TextOut(p.Handle(), 600, 600, QStringLiteral("Page two"));
+  p.NewPage();
+  p.EndDoc();
+
+  const QString base = WaitForJob(title);
+  ASSERT_FALSE(base.isEmpty()) << "the job did not arrive; see " << test::CupsTestDir().toStdString() << "/log";
+  const test::PdfInfo info = test::ReadPdfInfo(base + QStringLiteral(".pdf"));
+  ASSERT_TRUE(info.Ok);
+  EXPECT_EQ(info.Pages, 3);
+  ASSERT_FALSE(info.PageSizes.isEmpty());
+  double w = 0, h = 0;
+  ASSERT_TRUE(test::ParsePageSize(info.PageSizes[0], w, h));
+  EXPECT_NEAR(w, 595, 1.5);
+  EXPECT_NEAR(h, 842, 1.5);
+  QFile options(base + QStringLiteral(".options"));
+  ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(options.readAll());
+  EXPECT_TRUE(text.contains(QLatin1String("media=iso_a4_210x297mm"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("sides=two-sided-long-edge"))) << text.toStdString();
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/qel-never")));
+}
+
+TEST_F(CupsPrinterTest, AbortCancelsTheJob) {
+  Install();
+  const QString title = UniqueTitle("aborted");
+  Printer().SetTitle(title);
+  Printer().BeginDoc();
+  Printer().NewPage();
+  Printer().Abort();
+
+  http_t* http = httpConnect2(test::CupsTestSocket().toUtf8().constData(), 0, nullptr, AF_UNSPEC,
+                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  ASSERT_NE(http, nullptr);
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(http, &jobs, Queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  bool found = false;
+  for (int i = 0; i < n; ++i)
+    if (QString::fromUtf8(jobs[i].title) == title) {
+      found = true;
+      state = jobs[i].state;
+    }
+  cupsFreeJobs(n, jobs);
+  httpClose(http);
+  ASSERT_TRUE(found) << "the job was announced to the server when it began";
+  EXPECT_EQ(state, IPP_JSTATE_CANCELED);
+}
+
+TEST(CupsPrinter, AbsentServerGivesEmptyAnswers) {
+  TCupsPrinterBackend backend(QStringLiteral("/nonexistent/qel/cups.sock"));
+  EXPECT_FALSE(backend.Available());
+  EXPECT_TRUE(backend.PrinterNames().isEmpty());
+  EXPECT_EQ(backend.DefaultPrinterName(), QString());
+  TPrinterCaps caps;
+  EXPECT_FALSE(backend.Capabilities(QStringLiteral("QelTest"), caps));
+}
+
+} // namespace
+} // namespace qel
