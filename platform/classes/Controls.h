@@ -1,0 +1,320 @@
+#pragma once
+// The headless control tree: controls with parents, bounds, alignment, visibility, captions, font
+// and colour inherited through the tree, invalidation for a host that paints, panels, scroll boxes
+// and buttons. No window system is involved: a host (the designer, a viewer) paints and routes input.
+#include "platform/classes/Components.h"
+#include "platform/graphics/GdiTypes.h"
+
+namespace qel {
+
+class TWinControl;
+class TControl;
+
+// $00BBGGRR, or a system colour with the high bit set.
+using TColor = Integer;
+// The framework's colour of windows (a system colour); the graphics layer names it.
+constexpr TColor DefaultControlColor = static_cast<TColor>(0x80000005);
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+extern const TEnumInfo AlignInfo;
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+extern const TEnumInfo AlignmentInfo;
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+extern const TEnumInfo BevelCutInfo;
+enum TModalResultValue { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+using TModalResult = Integer;
+
+enum TControlStyleFlag {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
+  csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents,
+  csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint, csParentBackground
+};
+using TControlStyle = TSet<TControlStyleFlag>;
+
+// Where the font objects of controls come from. The graphics layer installs a factory making its
+// font (a TPersistent whose Assign copies another font) and calling onChange whenever it
+// changes; Scale resizes a font for ChangeScale. Without a factory controls have no font.
+struct TControlFontHooks {
+  std::function<std::unique_ptr<TPersistent>(std::function<void()> onChange)> Create;
+  std::function<void(TPersistent& font, Integer multiplier, Integer divider)> Scale;
+};
+TControlFontHooks& ControlFontHooks();
+
+// A host paints the controls below the window control it is attached to.
+class TControlHost {
+public:
+  virtual ~TControlHost() = default;
+  // rect is in the control's own coordinates.
+  virtual void ControlInvalidated(TControl* control, const RECT& rect) = 0;
+};
+
+class TControl : public TComponent {
+  QEL_CLASS(TControl, TComponent)
+public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return FParent; }
+  // May refuse by raising EAbort; the control then keeps its parent. A control cannot be placed
+  // on itself or below itself (EInvalidOperation).
+  virtual void SetParent(TWinControl* parent);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  // Reading: the parent must be a window control; anything else is refused with EAbort.
+  void SetParentComponent(TComponent* parent) override;
+
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  void SetLeft(Integer v) { SetBounds(v, FTop, FWidth, FHeight); }
+  void SetTop(Integer v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  void SetWidth(Integer v) { SetBounds(FLeft, FTop, v, FHeight); }
+  void SetHeight(Integer v) { SetBounds(FLeft, FTop, FWidth, v); }
+  // Every change of position or size goes through here.
+  virtual void SetBounds(Integer left, Integer top, Integer width, Integer height);
+  RECT BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  void SetBoundsRect(const RECT& r) { SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+  virtual RECT ClientRect() const { return {0, 0, FWidth, FHeight}; }
+  Integer ClientWidth() const { return ClientRect().right; }
+  Integer ClientHeight() const { return ClientRect().bottom; }
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool value);
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& value);
+  const QString& Text() const { return FCaption; }
+  void SetText(const QString& value) { SetCaption(value); }
+
+  // nullptr until the graphics layer installs its font factory.
+  TPersistent* Font() const { return FFont.get(); }
+  void SetFont(const TPersistent* font);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool value);
+
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle style) { FControlStyle = style; }
+
+  // Tells the host (the nearest window control above with one) that the control needs painting.
+  void Invalidate();
+  virtual void InvalidateRect(const RECT& rect);
+  // A host paints: it hands over its canvas (the graphics layer's) for the time of Paint.
+  void PaintWith(TPersistent* canvas);
+  TPersistent* Canvas() const { return FCanvas; }
+  virtual void Paint() {}
+
+  // The framework's rescaling when a form's resolution changes: bounds (and font) by m/d.
+  virtual void ChangeScale(Integer multiplier, Integer divider);
+  // Click runs before OnClick; descendants override Click and call inherited last.
+  virtual void Click();
+  TNotifyEvent OnClick;
+  TNotifyEvent OnResize;
+
+  // Messages a control sends itself when things change, so handlers can be declared by number.
+  void Loaded() override;
+
+protected:
+  void Destroy() override;
+  void SetName(const QString& newName) override;
+  virtual void FontChanged();
+  virtual void ColorChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void Resize();
+  virtual bool IsFontStored() const { return !FParentFont; }
+  virtual bool IsColorStored() const { return !FParentColor; }
+  void ParentFontChanged();
+  void ParentColorChanged();
+  void RequestAlign();
+  // Used by TWinControl when it detaches a child without asking it.
+  void DetachParent() { FParent = nullptr; }
+  friend class TWinControl;
+
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+
+private:
+  TWinControl* FParent = nullptr;
+  TAlign FAlign = alNone;
+  bool FVisible = true;
+  QString FCaption;
+  std::unique_ptr<TPersistent> FFont;
+  bool FParentFont = true;
+  TColor FColor = DefaultControlColor;
+  bool FParentColor = true;
+  bool FInParentFont = false;
+  TPersistent* FCanvas = nullptr;
+};
+
+class TWinControl : public TControl {
+  QEL_CLASS(TWinControl, TControl)
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  Integer ControlCount() const { return static_cast<Integer>(FControls.size()); }
+  TControl* Controls(Integer index) const;
+  bool ContainsControl(const TControl* control) const;
+  // Low-level list changes; SetParent calls them.
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+
+  // Lays the aligned children out in the client area: alTop (by Top), alBottom (bottom-most first),
+  // alLeft (by Left), alRight (right-most first), then alClient in what is left.
+  void Realign();
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  virtual void AdjustClientRect(RECT& rect) const { (void)rect; }
+
+  void SetHost(TControlHost* host) { FHost = host; }
+  TControlHost* Host() const { return FHost; }
+
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+  void ChangeScale(Integer multiplier, Integer divider) override;
+  void Loaded() override;
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+
+  // Children's font and colour follow when they take the parent's.
+  void NotifyControlsFont();
+  void NotifyControlsColor();
+
+protected:
+  void Destroy() override;
+  virtual void AlignControls(TControl* control, RECT& rect);
+  friend class TControl;
+
+private:
+  std::vector<TControl*> FControls;
+  int FAlignLevel = 0;
+  bool FAlignPending = false;
+  bool FAligning = false;
+  TControlHost* FHost = nullptr;
+};
+
+class TGraphicControl : public TControl {
+  QEL_CLASS(TGraphicControl, TControl)
+public:
+  explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
+};
+
+class TCustomControl : public TWinControl {
+  QEL_CLASS(TCustomControl, TWinControl)
+public:
+  explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
+};
+
+class TCustomPanel : public TCustomControl {
+  QEL_CLASS(TCustomPanel, TCustomControl)
+public:
+  explicit TCustomPanel(TComponent* owner);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut v);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut v);
+  Integer BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(Integer v);
+  Integer BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(Integer v);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v);
+  // Border width plus one bevel width per bevel that is not bvNone, on every side.
+  void AdjustClientRect(RECT& rect) const override;
+
+private:
+  TBevelCut FBevelInner = bvNone;
+  TBevelCut FBevelOuter = bvRaised;
+  Integer FBevelWidth = 1;
+  Integer FBorderWidth = 0;
+  TAlignment FAlignment = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+  QEL_CLASS(TPanel, TCustomPanel)
+public:
+  explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// A scroll bar of a scrolling control. Changing Position moves the children by the difference.
+class TControlScrollBar : public TPersistent {
+  QEL_CLASS(TControlScrollBar, TPersistent)
+public:
+  TControlScrollBar(TWinControl* control, TScrollBarKind kind) : FControl(control), FKind(kind) {}
+  TScrollBarKind Kind() const { return FKind; }
+  // Kept within 0 .. Range - the client extent (never below 0).
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer value);
+  Integer Range() const { return FRange; }
+  void SetRange(Integer value);
+  Integer Increment() const { return FIncrement; }
+  void SetIncrement(Integer value) { FIncrement = value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value) { FVisible = value; }
+  Integer MaxPosition() const;
+  void Assign(const TPersistent* source) override;
+
+private:
+  TWinControl* FControl;
+  TScrollBarKind FKind;
+  Integer FPosition = 0;
+  Integer FRange = 0;
+  Integer FIncrement = 8;
+  bool FVisible = true;
+};
+
+class TScrollingWinControl : public TWinControl {
+  QEL_CLASS(TScrollingWinControl, TWinControl)
+public:
+  explicit TScrollingWinControl(TComponent* owner);
+  TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  // Moves every child by (dx, dy).
+  void ScrollBy(Integer dx, Integer dy);
+
+private:
+  std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+  std::unique_ptr<TControlScrollBar> FVertScrollBar;
+};
+
+class TScrollBox : public TScrollingWinControl {
+  QEL_CLASS(TScrollBox, TScrollingWinControl)
+public:
+  explicit TScrollBox(TComponent* owner);
+};
+
+class TButtonControl : public TWinControl {
+  QEL_CLASS(TButtonControl, TWinControl)
+public:
+  explicit TButtonControl(TComponent* owner) : TWinControl(owner) {}
+};
+
+class TButton : public TButtonControl {
+  QEL_CLASS(TButton, TButtonControl)
+public:
+  explicit TButton(TComponent* owner);
+  bool Default() const { return FDefault; }
+  void SetDefault(bool v) { FDefault = v; }
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool v) { FCancel = v; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult v) { FModalResult = v; }
+  // Sets the form's ModalResult (when it has one), then OnClick.
+  void Click() override;
+
+private:
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = mrNone;
+};
+
+// The form a control sits on, or nullptr.
+class TCustomForm;
+TCustomForm* GetParentForm(const TControl* control);
+
+} // namespace qel

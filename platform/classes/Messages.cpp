@@ -1,0 +1,88 @@
+#include "platform/classes/Messages.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <deque>
+
+namespace qel {
+
+namespace {
+
+struct Posted {
+  quint64 Target;
+  TMessage Message;
+};
+
+struct Queue {
+  std::deque<Posted> Items;
+  bool DrainScheduled = false;
+};
+
+Queue& TheQueue() {
+  static Queue* q = new Queue;
+  return *q;
+}
+
+void ScheduleDrain() {
+  Queue& q = TheQueue();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || q.DrainScheduled) return;
+  q.DrainScheduled = true;
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        TheQueue().DrainScheduled = false;
+        try {
+          ProcessPostedMessages();
+        } catch (...) {
+          // Nothing may leave through the event loop.
+          HandleComponentException(nullptr);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+} // namespace
+
+LRESULT SendMessage(TComponent* target, Cardinal msg, WPARAM wParam, LPARAM lParam) {
+  if (!target) return 0;
+  return target->Perform(msg, wParam, lParam);
+}
+
+bool PostMessage(TComponent* target, Cardinal msg, WPARAM wParam, LPARAM lParam) {
+  if (!target || target->InState(csDestroying)) return false;
+  TheQueue().Items.push_back({target->ComponentHandle(), TMessage{msg, wParam, lParam, 0}});
+  ScheduleDrain();
+  return true;
+}
+
+Integer ProcessPostedMessages() {
+  constexpr Integer Bound = 100000;
+  Queue& q = TheQueue();
+  Integer handled = 0;
+  while (!q.Items.empty() && handled < Bound) {
+    Posted p = q.Items.front();
+    q.Items.pop_front();
+    TComponent* target = TComponent::FindByHandle(p.Target);
+    if (!target || target->InState(csDestroying)) continue;
+    ++handled;
+    try {
+      target->Dispatch(p.Message);
+    } catch (...) {
+      HandleComponentException(target);
+    }
+  }
+  if (!q.Items.empty()) ScheduleDrain();
+  return handled;
+}
+
+Integer PostedMessageCount() { return static_cast<Integer>(TheQueue().Items.size()); }
+
+void RemovePostedMessages(TComponent* target) {
+  if (!target) return;
+  const quint64 h = target->ComponentHandle();
+  auto& items = TheQueue().Items;
+  for (auto it = items.begin(); it != items.end();) it = it->Target == h ? items.erase(it) : it + 1;
+}
+
+} // namespace qel

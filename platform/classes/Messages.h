@@ -1,0 +1,36 @@
+#pragma once
+// Numbered messages between components: sent (handled at once) or posted (queued until the
+// application processes messages; dropped when the receiver has been freed meanwhile).
+#include "platform/classes/Components.h"
+
+namespace qel {
+
+constexpr Cardinal WM_NULL = 0x0000, WM_MOVE = 0x0003, WM_SIZE = 0x0005, WM_SETTEXT = 0x000C, WM_PAINT = 0x000F,
+                   WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014, WM_GETDLGCODE = 0x0087, WM_KEYDOWN = 0x0100,
+                   WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115,
+                   WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
+                   WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_USER = 0x0400;
+// Scroll codes of WM_HSCROLL / WM_VSCROLL.
+constexpr WPARAM SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
+                 SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6,
+                 SB_BOTTOM = 7, SB_ENDSCROLL = 8;
+constexpr LRESULT DLGC_WANTARROWS = 1;
+// Notifications the controls send themselves.
+constexpr Cardinal CM_BASE = 0xB000, CM_PARENTFONTCHANGED = CM_BASE + 8, CM_PARENTCOLORCHANGED = CM_BASE + 9,
+                   CM_VISIBLECHANGED = CM_BASE + 11, CM_COLORCHANGED = CM_BASE + 13, CM_FONTCHANGED = CM_BASE + 14,
+                   CM_TEXTCHANGED = CM_BASE + 18;
+
+// Dispatches at once; 0 for no receiver.
+LRESULT SendMessage(TComponent* target, Cardinal msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues the message; false for no receiver. When a Qt application object exists the queue is
+// also drained from its event loop.
+bool PostMessage(TComponent* target, Cardinal msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Runs what is queued, including what handlers post meanwhile (up to a bound, so that a handler
+// posting to itself cannot hold the caller forever). Each handler's exception goes to
+// HandleComponentException. Returns the number of messages handled.
+Integer ProcessPostedMessages();
+Integer PostedMessageCount();
+// Drops what is queued for target.
+void RemovePostedMessages(TComponent* target);
+
+} // namespace qel
