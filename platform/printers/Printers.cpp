@@ -286,44 +286,94 @@ void CopyName(WCHAR* target, int size, const QString& name) {
 
 } // namespace
 
-Integer DeviceCapabilitiesW(const QString& device, const QString&, Word capability, void* output,
-                            const DEVMODEW*) {
-  TPrinterCaps caps;
-  if (!QelPrinterCapabilities(device, caps)) return -1;
-  const auto count = [](const auto& list) { return static_cast<Integer>(list.size()); };
+namespace {
+
+enum class TCapsList { None, Papers, Bins, Resolutions };
+
+TCapsList ListOf(Word capability) {
   switch (capability) {
     case DC_PAPERS:
-      if (output)
-        for (size_t i = 0; i < caps.Papers.size(); ++i)
-          static_cast<Word*>(output)[i] = static_cast<Word>(caps.Papers[i].Code);
-      return count(caps.Papers);
     case DC_PAPERSIZE:
-      if (output)
-        for (size_t i = 0; i < caps.Papers.size(); ++i)
-          static_cast<POINT*>(output)[i] = POINT{caps.Papers[i].Width, caps.Papers[i].Length};
-      return count(caps.Papers);
-    case DC_PAPERNAMES:
-      if (output)
-        for (size_t i = 0; i < caps.Papers.size(); ++i)
-          CopyName(static_cast<WCHAR*>(output) + i * CCHPAPERNAME, CCHPAPERNAME, caps.Papers[i].Name);
-      return count(caps.Papers);
+    case DC_PAPERNAMES: return TCapsList::Papers;
     case DC_BINS:
-      if (output)
-        for (size_t i = 0; i < caps.Bins.size(); ++i)
-          static_cast<Word*>(output)[i] = static_cast<Word>(caps.Bins[i].Code);
-      return count(caps.Bins);
-    case DC_BINNAMES:
-      if (output)
-        for (size_t i = 0; i < caps.Bins.size(); ++i)
+    case DC_BINNAMES: return TCapsList::Bins;
+    case DC_ENUMRESOLUTIONS: return TCapsList::Resolutions;
+    default: return TCapsList::None;
+  }
+}
+
+// The counts last answered to queries without output, per printer and list: the callers size
+// their buffers by them, and the printer may change before the buffers are filled.
+struct TAnsweredCount {
+  QString Printer;
+  TCapsList List;
+  Integer Count;
+};
+std::vector<TAnsweredCount>& AnsweredCounts() {
+  static std::vector<TAnsweredCount> counts;
+  return counts;
+}
+
+Integer AnsweredCount(const QString& printer, TCapsList list) {
+  for (const TAnsweredCount& c : AnsweredCounts())
+    if (c.List == list && c.Printer == printer) return c.Count;
+  return -1;
+}
+
+void RememberCount(const QString& printer, TCapsList list, Integer count) {
+  for (TAnsweredCount& c : AnsweredCounts())
+    if (c.List == list && c.Printer == printer) {
+      c.Count = count;
+      return;
+    }
+  AnsweredCounts().push_back({printer, list, count});
+}
+
+} // namespace
+
+Integer DeviceCapabilitiesW(const QString& device, const QString& port, Word capability, void* output,
+                            const DEVMODEW* devMode) {
+  return DeviceCapabilitiesW(device, port, capability, output, devMode, -1);
+}
+
+Integer DeviceCapabilitiesW(const QString& device, const QString&, Word capability, void* output, const DEVMODEW*,
+                            Integer capacity) {
+  TPrinterCaps caps;
+  if (!QelPrinterCapabilities(device, caps)) return -1;
+  const TCapsList list = ListOf(capability);
+  if (list != TCapsList::None) {
+    const size_t size = list == TCapsList::Papers ? caps.Papers.size()
+                        : list == TCapsList::Bins ? caps.Bins.size()
+                                                  : caps.Resolutions.size();
+    if (!output) {
+      RememberCount(device, list, static_cast<Integer>(size));
+      return static_cast<Integer>(size);
+    }
+    if (capacity < 0) capacity = AnsweredCount(device, list);
+    const size_t n = capacity < 0 ? size : std::min(size, static_cast<size_t>(capacity));
+    for (size_t i = 0; i < n; ++i) {
+      switch (capability) {
+        case DC_PAPERS: static_cast<Word*>(output)[i] = static_cast<Word>(caps.Papers[i].Code); break;
+        case DC_PAPERSIZE:
+          static_cast<POINT*>(output)[i] = POINT{caps.Papers[i].Width, caps.Papers[i].Length};
+          break;
+        case DC_PAPERNAMES:
+          CopyName(static_cast<WCHAR*>(output) + i * CCHPAPERNAME, CCHPAPERNAME, caps.Papers[i].Name);
+          break;
+        case DC_BINS: static_cast<Word*>(output)[i] = static_cast<Word>(caps.Bins[i].Code); break;
+        case DC_BINNAMES:
           CopyName(static_cast<WCHAR*>(output) + i * CCHBINNAME, CCHBINNAME, caps.Bins[i].Name);
-      return count(caps.Bins);
-    case DC_ENUMRESOLUTIONS:
-      if (output)
-        for (size_t i = 0; i < caps.Resolutions.size(); ++i) {
+          break;
+        case DC_ENUMRESOLUTIONS:
           static_cast<LONG*>(output)[2 * i] = caps.Resolutions[i].X;
           static_cast<LONG*>(output)[2 * i + 1] = caps.Resolutions[i].Y;
-        }
-      return count(caps.Resolutions);
+          break;
+        default: break;
+      }
+    }
+    return static_cast<Integer>(n);
+  }
+  switch (capability) {
     case DC_COPIES: return caps.MaxCopies;
     case DC_DUPLEX: return caps.Duplex ? 1 : 0;
     case DC_COLORDEVICE: return caps.Color ? 1 : 0;

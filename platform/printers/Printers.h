@@ -118,9 +118,16 @@ TPrinter& Printer();
 // each), DC_BINS (Words), DC_BINNAMES (24 characters each), DC_ENUMRESOLUTIONS (LONG pairs),
 // DC_COPIES, DC_DUPLEX, DC_COLORDEVICE, DC_ORIENTATION, DC_TRUETYPE, DC_FIELDS. With a null output
 // the list queries give the number of entries. An unknown printer, an unanswered query or an
-// unknown capability gives -1. The output must have room for the number of entries.
+// unknown capability gives -1.
+// The output must have room for the number of entries that the last query without output gave
+// for the same printer and list (papers, bins or resolutions): no more are written, even when the
+// printer has changed in between, and the result is then the number written. Without such a
+// query the output must have room for the whole list.
 Integer DeviceCapabilitiesW(const QString& device, const QString& port, Word capability, void* output,
                             const DEVMODEW* devMode);
+// The same with the number of entries the output has room for (negative: as above).
+Integer DeviceCapabilitiesW(const QString& device, const QString& port, Word capability, void* output,
+                            const DEVMODEW* devMode, Integer capacity);
 // The same answers as lists; false (and empty lists) for an unknown printer or an error.
 bool QelPrinterCapabilities(const QString& printer, TPrinterCaps& caps);
 

@@ -284,6 +284,23 @@ TEST_F(PrinterTest, DeviceCapabilitiesAnswerInTheSpoolersTerms) {
   EXPECT_TRUE(caps.Papers.empty());
 }
 
+TEST_F(PrinterTest, FillingNeverPassesTheCountAnsweredBefore) {
+  const QString office = QStringLiteral("Office");
+  const Integer n = DeviceCapabilitiesW(office, {}, DC_PAPERNAMES, nullptr, nullptr);
+  ASSERT_EQ(n, 5);
+  // The printer gains papers between the count and the filling (a print server changed).
+  TTestPrinter* printer = First->Find(office);
+  printer->Caps.Papers.push_back(printer->Caps.Papers.front());
+  printer->Caps.Papers.push_back(printer->Caps.Papers.front());
+  std::vector<Word> codes(5);
+  EXPECT_EQ(DeviceCapabilitiesW(office, {}, DC_PAPERS, codes.data(), nullptr), 5);
+  std::vector<POINT> sizes(5);
+  EXPECT_EQ(DeviceCapabilitiesW(office, {}, DC_PAPERSIZE, sizes.data(), nullptr), 5);
+  std::vector<Word> two(2);
+  EXPECT_EQ(DeviceCapabilitiesW(office, {}, DC_PAPERS, two.data(), nullptr, 2), 2) << "an explicit capacity";
+  EXPECT_EQ(DeviceCapabilitiesW(office, {}, DC_PAPERS, nullptr, nullptr), 7) << "a new count";
+}
+
 TEST_F(PrinterTest, CapabilityQueriesAreCountedPerPrinter) {
   P.PrinterIndex();  // the printer object's own reading is no query
   EXPECT_EQ(First->CapabilityQueries(), 0);
