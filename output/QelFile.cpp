@@ -252,13 +252,18 @@ TQelQelFileObject* TQelQelFile::Objects(Integer Index) const {
   return (*FObjects)[static_cast<std::size_t>(Index)].get();
 }
 
-Integer TQelQelFile::PageWidth() const {
-  return static_cast<Integer>(Round(PixelsPerInchX() * FQelPrinterSetup->Width()));
+namespace {
+// A paper size read from a file may be anything a Double holds.
+Integer Pixels(Double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<Integer>(
+      Round(std::clamp<Double>(v, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max())));
 }
+} // namespace
 
-Integer TQelQelFile::PageHeight() const {
-  return static_cast<Integer>(Round(PixelsPerInchY() * FQelPrinterSetup->Length()));
-}
+Integer TQelQelFile::PageWidth() const { return Pixels(PixelsPerInchX() * FQelPrinterSetup->Width()); }
+
+Integer TQelQelFile::PageHeight() const { return Pixels(PixelsPerInchY() * FQelPrinterSetup->Length()); }
 
 void TQelQelFile::SetUserStream(TStream& Value) {
   FUserStream.Clear();

@@ -5,6 +5,8 @@
 #include "platform/rtl/RtlStreams.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace qel {
 
@@ -101,6 +103,15 @@ bool TQelPrinterSetup::IsRunningEqual(const TQelPrinterSetup& ps) const {
 
 namespace {
 
+// Lengths are stored as LongInt tenths of a millimetre; a value read from an old file may be
+// anything a Double holds.
+LongInt Tenths(Double inches) {
+  const Double v = inches * 254;
+  if (!std::isfinite(v)) return 0;
+  return static_cast<LongInt>(Round(std::clamp<Double>(v, std::numeric_limits<LongInt>::min(),
+                                                        std::numeric_limits<LongInt>::max())));
+}
+
 void AddWord(QByteArray& b, Word v) {
   Byte p[2];
   PutWord(p, v);
@@ -125,7 +136,7 @@ QByteArray TQelPrinterSetup::BlockBytes() const {
   auto tenths = [&](TQelPrintSettings tag, Double inches) {
     if (!FPrintSet[tag]) return;
     AddWord(items, static_cast<Word>(tag));
-    AddLong(items, static_cast<LongInt>(Round(inches * 254)));
+    AddLong(items, Tenths(inches));
   };
   word(apsOrientation, FOrientation, true);
   word(apsPaperSize, FPaperSize, true);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace qel {
@@ -232,6 +233,30 @@ TEST(QelPrinterSetupTest, OldPrinterInformationFlagsEverything) {
   back.Encode(raw);
   EXPECT_EQ(TQelFilePrinterInfo::Decode(raw, sizeof raw).Orientation, 2);
   EXPECT_TRUE(TQelFilePrinterInfo::Decode(raw, 36).CollatedCopies) << "36-byte records count as collated";
+}
+
+} // namespace
+} // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(QelPrinterSetupTest, LengthsOutsideTheStoredRangeAreWrittenSafely) {
+  struct Case {
+    double inches;
+    LongInt stored;
+  };
+  for (const Case c : {Case{1e300, 2147483647}, Case{-1e300, -2147483647 - 1}, Case{std::nan(""), 0},
+                       Case{HUGE_VAL, 0}, Case{11.0, 2794}}) {
+    SCOPED_TRACE(c.inches);
+    TQelFilePrinterInfo pi;
+    pi.Length = c.inches;
+    TQelPrinterSetup s;
+    s.SetPrintInfo(pi);
+    const QByteArray b = Block(s);
+    // Tag 2 follows tags 0 and 1.
+    EXPECT_EQ(QelLE::GetLong(reinterpret_cast<const Byte*>(b.constData()) + 6 + 8 + 2), c.stored);
+  }
 }
 
 } // namespace
