@@ -91,6 +91,12 @@ TPrinterPage PageForDevMode(const TPrinterCaps& caps, const DEVMODEW& dm) {
     page.Name = QStringLiteral("Custom");
     page.Width = dm.dmPaperWidth;
     page.Length = dm.dmPaperLength;
+    if (const TPrinterPaper* user = caps.PaperByCode(DMPAPER_USER)) {
+      margins[0] = user->MarginLeft;
+      margins[1] = user->MarginTop;
+      margins[2] = user->MarginRight;
+      margins[3] = user->MarginBottom;
+    }
   } else if (paper) {
     page.Code = paper->Code;
     page.Name = paper->Name;

@@ -68,7 +68,8 @@ struct TPrinterPage {
 };
 
 // The paper: by code when the printer has it (a code of DMPAPER_USER takes the settings' length and
-// width), else by form name, else the first paper. Landscape turns the sheet a quarter turn anticlockwise, so the
+// width, and the margins of the printer's paper DMPAPER_USER when it lists one), else by form name,
+// else the first paper. Landscape turns the sheet a quarter turn anticlockwise, so the
 // margins move with it. The resolution follows ResolutionForDevMode.
 TPrinterPage PageForDevMode(const TPrinterCaps& caps, const DEVMODEW& dm);
 // A positive print quality is the X resolution in dots per inch (Y from dmYResolution when given);

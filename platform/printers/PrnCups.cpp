@@ -151,12 +151,17 @@ bool TCupsPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& cap
   // Papers in the server's order; a size with a standard form takes its code and name, other
   // sizes take codes from 257 up, and each code is given once.
   Integer nextUser = DMPAPER_USER + 1;
+  QString customMax;
   if (ipp_attribute_t* media = cupsFindDestSupported(http, dest.get(), info.get(), "media")) {
     for (int i = 0, n = ippGetCount(media); i < n; ++i) {
       const char* keyword = ippGetString(media, i, nullptr);
       if (!keyword || !*keyword) continue;
       const QString key = QString::fromUtf8(keyword);
-      if (key.startsWith(QLatin1String("custom_min_")) || key.startsWith(QLatin1String("custom_max_"))) continue;
+      if (key.startsWith(QLatin1String("custom_min_"))) continue;
+      if (key.startsWith(QLatin1String("custom_max_"))) {
+        customMax = key;
+        continue;
+      }
       pwg_media_t* pwg = pwgMediaForPWG(keyword);
       if (!pwg || pwg->width <= 0 || pwg->length <= 0) continue;
       TPrinterPaper paper;
@@ -183,6 +188,24 @@ bool TCupsPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& cap
       }
       caps.Papers.push_back(paper);
     }
+  }
+
+  // Sizes of the user's own: one paper "Custom" with the largest size and the smallest margins.
+  if (pwg_media_t* pwg = customMax.isEmpty() ? nullptr : pwgMediaForPWG(customMax.toUtf8().constData())) {
+    TPrinterPaper paper;
+    paper.Code = DMPAPER_USER;
+    paper.Name = QStringLiteral("Custom");
+    paper.Width = static_cast<Integer>(Round(pwg->width / 10.0));
+    paper.Length = static_cast<Integer>(Round(pwg->length / 10.0));
+    cups_size_t size{};
+    if (cupsGetDestMediaBySize(http, dest.get(), info.get(), pwg->width, pwg->length, CUPS_MEDIA_FLAGS_DEFAULT,
+                               &size)) {
+      paper.MarginLeft = static_cast<Integer>(Round(size.left / 10.0));
+      paper.MarginTop = static_cast<Integer>(Round(size.top / 10.0));
+      paper.MarginRight = static_cast<Integer>(Round(size.right / 10.0));
+      paper.MarginBottom = static_cast<Integer>(Round(size.bottom / 10.0));
+    }
+    caps.Papers.push_back(paper);
   }
 
   Integer nextBin = DMBIN_USER + 1;

@@ -93,7 +93,8 @@ TEST_F(CupsPrinterTest, PapersHaveWindowsCodesSizesAndMargins) {
                   {5, "Legal", 2159, 3556, 64, 127, "na_legal_8.5x14in"},
                   {9, "A4", 2100, 2970, 64, 127, "iso_a4_210x297mm"},
                   {11, "A5", 1480, 2100, 64, 127, "iso_a5_148x210mm"},
-                  {257, "4x6", 1016, 1524, 0, 0, "na_index-4x6_4x6in"}};
+                  {257, "4x6", 1016, 1524, 0, 0, "na_index-4x6_4x6in"},
+                  {256, "Custom", 2159, 3556, 64, 127, ""}};  // up to 8.5 x 14 in
   ASSERT_EQ(caps.Papers.size(), std::size(expected));
   for (size_t i = 0; i < caps.Papers.size(); ++i) {
     const TPrinterPaper& p = caps.Papers[i];
@@ -222,6 +223,32 @@ TEST_F(CupsPrinterTest, JobArrivesAsPdfWithItsPagesPaperAndOptions) {
   EXPECT_TRUE(text.contains(QLatin1String("media=iso_a4_210x297mm"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("sides=two-sided-long-edge"))) << text.toStdString();
   EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/qel-never")));
+}
+
+TEST_F(CupsPrinterTest, UserSizeJobArrivesOnItsSize) {
+  Install();
+  TPrinter& p = Printer();
+  DEVMODEW* dm = p.DevMode();
+  dm->dmPaperSize = DMPAPER_USER;
+  dm->dmFields = (dm->dmFields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_FORMNAME;
+  dm->dmPaperWidth = 1000;
+  dm->dmPaperLength = 1500;
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), 2362);  // 100 mm at 600 dpi
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALOFFSETX), 151);
+  const QString title = UniqueTitle("custom");
+  p.SetTitle(title);
+  p.BeginDoc();
+  Rectangle(p.Handle(), 0, 0, 600, 600);
+  p.EndDoc();
+
+  const QString base = WaitForJob(title);
+  ASSERT_FALSE(base.isEmpty()) << "the job did not arrive";
+  const test::PdfInfo info = test::ReadPdfInfo(base + QStringLiteral(".pdf"));
+  ASSERT_EQ(info.PageSizes.size(), 1);
+  double w = 0, h = 0;
+  ASSERT_TRUE(test::ParsePageSize(info.PageSizes[0], w, h));
+  EXPECT_NEAR(w, 283.46, 1.5);
+  EXPECT_NEAR(h, 425.2, 1.5);
 }
 
 TEST_F(CupsPrinterTest, AbortCancelsTheJob) {
