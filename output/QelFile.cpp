@@ -576,6 +576,9 @@ void TQelQelFile::WriteStream(TStream& S) { AppendWithStream(QByteArray(), S); }
 // ---- saving
 
 void TQelQelFile::WriteFile(TStream& out, const TQelPrinterSetup& fileSetup) {
+  // The file starts where the stream stands (at 0 for the empty stream callers pass), so that
+  // HeaderLen is right even behind leading bytes.
+  const Int64 start = out.Position();
   Byte buf[TQelFileHeader::RecordSize];
   QelFileHeader.Encode(buf);
   out.WriteBuffer(buf, TQelFileHeader::RecordSize);
@@ -595,14 +598,15 @@ void TQelQelFile::WriteFile(TStream& out, const TQelPrinterSetup& fileSetup) {
   }
   for (Integer i = 0; i < ObjectCount(); ++i) table.append((*FObjects)[static_cast<std::size_t>(i)]->Bytes());
   out.WriteBytes(table);
-  const Int64 headerLen = out.Size();
+  const Int64 end = out.Position();
+  const Int64 headerLen = end - start;
   if (headerLen > std::numeric_limits<LongInt>::max())
     throw EQelFileError(QString::fromLatin1(QelFileMsg::PageDataTooLarge));
   QelFileHeader.HeaderLen = static_cast<LongInt>(headerLen);
   QelFileHeader.Encode(buf);
-  out.Seek(0, soBeginning);
+  out.Seek(start, soBeginning);
   out.WriteBuffer(buf, TQelFileHeader::RecordSize);
-  out.Seek(0, soEnd);
+  out.Seek(end, soBeginning);
   if (!FStream) return;
   // A preview may be reading the page data: leave its position as it was.
   const Int64 pos = FStream->Position();

@@ -372,3 +372,36 @@ TEST(QelWriterProperties, PageSizeInRecordingPixels) {
 
 } // namespace
 } // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(QelWriterSetupBlock, GoesToTheEndOfThePageDataAndReadsBack) {
+  TQelQelFile f;
+  f.BeginDoc();
+  const Int64 at = f.Stream()->Size();
+  f.Stream()->Seek(0, soBeginning);  // a preview reading elsewhere does not matter
+  TQelPrinterSetup s;
+  s.SetScale(75);
+  s.WriteToQelFile(f);
+  f.Stream()->Seek(at + 2, soBeginning);
+  TQelPrinterSetup r;
+  EXPECT_TRUE(r.ReadFromQelFile(f));
+  EXPECT_EQ(r.Scale(), 75);
+  EXPECT_EQ(f.Stream()->Position(), f.Stream()->Size());
+}
+
+TEST(QelWriterSaving, AFileSavedBehindLeadingBytesKeepsItsHeaderLength) {
+  TQelQelFile f;
+  f.BeginDoc();
+  f.Textout(1, 2, QStringLiteral("x"));
+  f.EndDoc();
+  TMemoryStream plain, behind;
+  f.SaveToStream(plain);
+  behind.WriteBytes("lead");
+  f.SaveToStream(behind);
+  EXPECT_EQ(behind.Bytes(), QByteArray("lead") + plain.Bytes());
+}
+
+} // namespace
+} // namespace qel
