@@ -6,6 +6,7 @@
 #include "platform/rtl/RtlFiles.h"
 #include "platform/rtl/RtlMath.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <cups/cups.h>
 
@@ -61,7 +62,7 @@ bool ParseResolution(const QString& text, TPrinterResolution& res) {
 struct TCupsPrinterBackend::Impl {
   QString Server;
   http_t* Connection = nullptr;
-  bool Failed = false;
+  QElapsedTimer Failed;  // since the last connection that failed
 
   ~Impl() {
     if (Connection) httpClose(Connection);
@@ -70,7 +71,8 @@ struct TCupsPrinterBackend::Impl {
   // The connection to an explicit server; CUPS_HTTP_DEFAULT for the user's own.
   http_t* Http() {
     if (Server.isEmpty()) return CUPS_HTTP_DEFAULT;
-    if (!Connection && !Failed) {
+    // Do not keep knocking on a server that is not there, but notice when it comes.
+    if (!Connection && (!Failed.isValid() || Failed.hasExpired(5000))) {
       QByteArray host = Server.toUtf8();
       int port = ippPort();
       if (!Server.startsWith(QLatin1Char('/'))) {
@@ -86,8 +88,10 @@ struct TCupsPrinterBackend::Impl {
       }
       Connection = httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
                                 nullptr);
-      // Do not keep knocking on a server that is not there.
-      Failed = Connection == nullptr;
+      if (Connection)
+        Failed.invalidate();
+      else
+        Failed.start();
     }
     return Connection;
   }

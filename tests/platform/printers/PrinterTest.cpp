@@ -138,6 +138,20 @@ TEST_F(PrinterTest, InformationContextFollowsTheSettings) {
   EXPECT_EQ(GetDeviceCaps(ic, PHYSICALHEIGHT), 7016);
   EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 4961 - 2 * 151);
 
+  // Text is measured on it at the printer's resolution.
+  LOGFONTW lf;
+  lf.lfHeight = -83;  // 10 points at 600 dpi
+  const QString face = QStringLiteral("DejaVu Sans");
+  for (int i = 0; i < face.size(); ++i) lf.lfFaceName[i] = face.at(i).unicode();
+  const HFONT font = CreateFontIndirectW(&lf);
+  const HGDIOBJ old = SelectObject(ic, font);
+  SIZE extent;
+  ASSERT_TRUE(GetTextExtentPoint32(ic, QStringLiteral("Hello"), &extent));
+  EXPECT_GT(extent.cy, 80);
+  EXPECT_GT(extent.cx, 100);
+  SelectObject(ic, old);
+  DeleteObject(font);
+
   P.DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
   EXPECT_EQ(P.Handle(), ic) << "the same context";
   EXPECT_EQ(GetDeviceCaps(ic, PHYSICALWIDTH), 7016);
