@@ -1708,6 +1708,26 @@ int GetDeviceCaps(HDC hdc, int index) {
   return dc->Device->Caps().Value(index);
 }
 
+BOOL StretchImage(HDC hdc, int x, int y, int width, int height, const QImage& image, bool monochrome) {
+  QEL_DC_OR(0);
+  if (image.isNull()) return 0;
+  const QPoint p0 = MapPt(dc->S, x, y);
+  const int w = MapW(dc->S, width), h = MapH(dc->S, height);
+  Log(*dc, "StretchImage", {p0.x(), p0.y(), w, h, image.width(), image.height()});
+  if (!monochrome) {
+    DrawImageRop(*dc, QRect(p0.x(), p0.y(), w, h), image, image.rect(), SRCCOPY, dc->S.StretchMode == HALFTONE);
+    return 1;
+  }
+  QImage tinted = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb fg = ToQColor(dc->S.TextColor).rgba(), bg = ToQColor(dc->S.BkColor).rgba();
+  for (int yy = 0; yy < tinted.height(); ++yy) {
+    auto* row = reinterpret_cast<QRgb*>(tinted.scanLine(yy));
+    for (int xx = 0; xx < tinted.width(); ++xx) row[xx] = qGray(row[xx]) >= 128 ? bg : fg;
+  }
+  DrawImageRop(*dc, QRect(p0.x(), p0.y(), w, h), tinted, tinted.rect(), SRCCOPY, false);
+  return 1;
+}
+
 QImage BitmapImage(HBITMAP bitmap) {
   const GdiObject* o = ObjOf(bitmap, OBJ_BITMAP);
   return o ? o->Image.copy() : QImage();

@@ -185,6 +185,10 @@ int GetDeviceCaps(HDC hdc, int index);
 
 // ---- Conversions for Qt-side callers ----
 
+// Draws a picture stretched into the logical box (x, y, width, height), as StretchDIBits would;
+// a monochrome picture takes the context's text colour for black and background colour for white.
+BOOL StretchImage(HDC hdc, int x, int y, int width, int height, const QImage& image, bool monochrome = false);
+
 // The pixels of a bitmap handle (a copy); a null image for other handles.
 QImage BitmapImage(HBITMAP bitmap);
 // A bitmap handle holding a copy of the image (32 bits per pixel).

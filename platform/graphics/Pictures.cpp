@@ -1,0 +1,508 @@
+#include "platform/graphics/Pictures.h"
+
+#include "platform/classes/Published.h"
+#include "platform/graphics/Dib.h"
+#include "platform/rtl/RtlMath.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+[[noreturn]] void Invalid(const char* message) { throw EInvalidGraphic(QString::fromUtf8(message)); }
+
+std::uint32_t U32(const QByteArray& b, qsizetype at) {
+  if (at < 0 || at + 4 > b.size()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::int32_t I32(const QByteArray& b, qsizetype at) { return static_cast<std::int32_t>(U32(b, at)); }
+std::uint16_t U16(const QByteArray& b, qsizetype at) {
+  if (at < 0 || at + 2 > b.size()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::int16_t I16(const QByteArray& b, qsizetype at) { return static_cast<std::int16_t>(U16(b, at)); }
+
+// Up to count bytes at the position, which is put back.
+QByteArray Peek(TStream& s, Int64 count) {
+  const Int64 pos = s.Position();
+  const Int64 n = std::clamp<Int64>(s.Size() - pos, 0, count);
+  QByteArray b = s.ReadBytes(n);
+  s.SetPosition(pos);
+  return b;
+}
+
+// Exactly count bytes, refused (before allocating) when the stream holds fewer or they are too many.
+QByteArray ReadChecked(TStream& s, Int64 count, const char* message) {
+  if (count < 0 || count > kMaxPictureBytes || count > s.Remaining()) Invalid(message);
+  return s.ReadBytes(count);
+}
+
+void DrawImageOn(TCanvas& canvas, const RECT& r, const QImage& image, bool mono) {
+  if (image.isNull() || !canvas.Handle()) return;
+  StretchImage(canvas.Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, image, mono);
+}
+
+} // namespace
+
+// ---- TGraphic ----
+
+QEL_DEFINE_CLASS(TGraphic, c) {}
+
+TGraphic::~TGraphic() = default;
+
+void TGraphic::LoadFromFile(const QString& fileName) {
+  TFileStream s(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(s);
+}
+
+void TGraphic::SaveToFile(const QString& fileName) const {
+  TFileStream s(fileName, fmCreate);
+  SaveToStream(s);
+}
+
+void TGraphic::Assign(const TPersistent* source) {
+  if (source == this) return;
+  if (const auto* g = dynamic_cast<const TGraphic*>(source); g && typeid(*g) == typeid(*this)) {
+    AssignGraphic(*g);
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+// ---- TBitmap ----
+
+QEL_DEFINE_CLASS(TBitmap, c) {}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() {
+  FCanvas.reset();
+  if (FCanvasDc) DeleteDC(FCanvasDc);
+}
+
+void TBitmap::ReleaseCanvas() const {
+  if (FCanvasDc)
+    if (auto* dev = DeviceOfDCAs<RasterDevice>(FCanvasDc)) dev->Flush();
+}
+
+void TBitmap::Modified() { FOriginal.clear(); }
+
+void TBitmap::SetSize(Integer width, Integer height) {
+  FCanvas.reset();
+  if (FCanvasDc) {
+    DeleteDC(FCanvasDc);
+    FCanvasDc = 0;
+  }
+  if (width <= 0 || height <= 0) {
+    FImage = QImage();
+  } else {
+    if (width > kMaxDibDimension || height > kMaxDibDimension ||
+        static_cast<long long>(width) * height > kMaxDibPixels)
+      throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::ImageTooLarge));
+    FImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    FImage.fill(Qt::white);
+  }
+  FBitCount = 32;
+  Modified();
+}
+
+void TBitmap::LoadFromStream(TStream& stream) {
+  const Int64 start = stream.Position();
+  const Int64 remaining = stream.Size() - start;
+  if (remaining <= 0) {
+    SetSize(0, 0);
+    return;
+  }
+  const QByteArray fileHeader = ReadChecked(stream, 14, GraphicsMsg::InvalidBitmap);
+  if (fileHeader.at(0) != 'B' || fileHeader.at(1) != 'M') {
+    stream.SetPosition(start);
+    Invalid(GraphicsMsg::InvalidBitmap);
+  }
+  const Int64 rest = stream.Remaining();
+  const Int64 declared = static_cast<Int64>(U32(fileHeader, 2)) - 14;
+  // The size in the file header is often wrong; it is believed only where the stream agrees.
+  const Int64 dibSize = declared >= 12 && declared <= rest ? declared : rest;
+  QByteArray dib;
+  try {
+    dib = ReadChecked(stream, dibSize, GraphicsMsg::InvalidBitmap);
+  } catch (...) {
+    stream.SetPosition(start);
+    throw;
+  }
+  DibInfo info;
+  QString why;
+  if (!ReadDibInfo(dib.constData(), static_cast<size_t>(dib.size()), info, &why)) {
+    stream.SetPosition(start);
+    Invalid(GraphicsMsg::InvalidBitmap);
+  }
+  size_t bitsAt = info.TableEnd;
+  const Int64 offBits = static_cast<Int64>(U32(fileHeader, 10)) - 14;
+  if (offBits >= static_cast<Int64>(info.TableEnd) && offBits < dib.size()) bitsAt = static_cast<size_t>(offBits);
+  QImage image = DecodeDib(dib.constData(), static_cast<size_t>(dib.size()), dib.constData() + bitsAt,
+                           static_cast<size_t>(dib.size()) - bitsAt, &why);
+  if (image.isNull()) {
+    stream.SetPosition(start);
+    Invalid(GraphicsMsg::InvalidBitmap);
+  }
+  FCanvas.reset();
+  if (FCanvasDc) {
+    DeleteDC(FCanvasDc);
+    FCanvasDc = 0;
+  }
+  FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FBitCount = info.BitCount;
+  FMonochrome = info.BitCount == 1;
+  FXPelsPerMeter = info.XPelsPerMeter;
+  FYPelsPerMeter = info.YPelsPerMeter;
+  FOriginal = fileHeader + dib;
+}
+
+void TBitmap::SaveToStream(TStream& stream) const {
+  if (FImage.isNull()) return;
+  if (!FOriginal.isEmpty()) {
+    stream.WriteBytes(FOriginal);
+    return;
+  }
+  stream.WriteBytes(EncodeBmp(Image(), FXPelsPerMeter, FYPelsPerMeter));
+}
+
+void TBitmap::Draw(TCanvas& canvas, const RECT& r) { DrawImageOn(canvas, r, Image(), FMonochrome); }
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+  auto b = std::make_unique<TBitmap>();
+  b->AssignGraphic(*this);
+  return b;
+}
+
+void TBitmap::AssignGraphic(const TGraphic& source) {
+  const auto& s = static_cast<const TBitmap&>(source);
+  FCanvas.reset();
+  if (FCanvasDc) {
+    DeleteDC(FCanvasDc);
+    FCanvasDc = 0;
+  }
+  FImage = s.Image().copy();
+  FOriginal = s.FOriginal;
+  FMonochrome = s.FMonochrome;
+  FBitCount = s.FBitCount;
+  FXPelsPerMeter = s.FXPelsPerMeter;
+  FYPelsPerMeter = s.FYPelsPerMeter;
+}
+
+void TBitmap::SetMonochrome(bool mono) {
+  if (mono == FMonochrome) return;
+  FMonochrome = mono;
+  if (mono && !FImage.isNull()) {
+    const QImage& img = Image();
+    for (int y = 0; y < img.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) row[x] = qGray(row[x]) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+  }
+  Modified();
+}
+
+void TBitmap::SetPelsPerMeter(Integer x, Integer y) {
+  FXPelsPerMeter = x;
+  FYPelsPerMeter = y;
+  Modified();
+}
+
+const QImage& TBitmap::Image() const {
+  ReleaseCanvas();
+  return FImage;
+}
+
+void TBitmap::SetImage(const QImage& image) {
+  FCanvas.reset();
+  if (FCanvasDc) {
+    DeleteDC(FCanvasDc);
+    FCanvasDc = 0;
+  }
+  if (!image.isNull() && (image.width() > kMaxDibDimension || image.height() > kMaxDibDimension ||
+                          static_cast<long long>(image.width()) * image.height() > kMaxDibPixels))
+    throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::ImageTooLarge));
+  FImage = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FBitCount = 32;
+  FMonochrome = false;
+  Modified();
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (!FCanvas) {
+    if (FImage.isNull()) SetSize(1, 1);
+    FCanvasDc = CreateImageDC(&FImage, 96, 96);
+    FCanvas = std::make_unique<TCanvas>(FCanvasDc);
+  }
+  Modified();
+  return FCanvas.get();
+}
+
+// ---- TImageGraphic and kinds ----
+
+QEL_DEFINE_CLASS(TImageGraphic, c) {}
+QEL_DEFINE_CLASS(TPngImage, c) {}
+QEL_DEFINE_CLASS(TJPEGImage, c) {}
+QEL_DEFINE_CLASS(TGIFImage, c) {}
+QEL_DEFINE_CLASS(TIcon, c) {}
+QEL_DEFINE_CLASS(TWICImage, c) {}
+
+bool TImageGraphic::LoadFromBytes(const QByteArray& bytes, QString* error) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, Format());
+  reader.setDecideFormatFromContent(Format().isEmpty());
+  if (!reader.canRead()) {
+    if (error) *error = reader.errorString();
+    return false;
+  }
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxDibDimension || size.height() > kMaxDibDimension ||
+                         static_cast<long long>(size.width()) * size.height() > kMaxDibPixels)) {
+    if (error) *error = QString::fromUtf8(GraphicsMsg::ImageTooLarge);
+    return false;
+  }
+  QImage image = reader.read();
+  if (image.isNull()) {
+    if (error) *error = reader.errorString();
+    return false;
+  }
+  FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FBytes = bytes;
+  return true;
+}
+
+void TImageGraphic::LoadFromStream(TStream& stream) {
+  const Int64 start = stream.Position();
+  const Int64 n = stream.Size() - start;
+  if (n <= 0) {
+    FImage = QImage();
+    FBytes.clear();
+    return;
+  }
+  if (n > kMaxPictureBytes) throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::ImageTooLarge));
+  const QByteArray bytes = stream.ReadBytes(n);
+  if (!LoadFromBytes(bytes)) {
+    stream.SetPosition(start);
+    throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::InvalidImage), {KindName()});
+  }
+}
+
+void TImageGraphic::SaveToStream(TStream& stream) const {
+  if (!FBytes.isEmpty()) stream.WriteBytes(FBytes);
+}
+
+void TImageGraphic::Draw(TCanvas& canvas, const RECT& r) { DrawImageOn(canvas, r, FImage, false); }
+
+void TImageGraphic::AssignGraphic(const TGraphic& source) {
+  const auto& s = static_cast<const TImageGraphic&>(source);
+  FImage = s.FImage.copy();
+  FBytes = s.FBytes;
+}
+
+template <class T> std::unique_ptr<TGraphic> CloneImage(const T& self) {
+  auto c = std::make_unique<T>();
+  c->Assign(&self);
+  return c;
+}
+
+std::unique_ptr<TGraphic> TPngImage::Clone() const { return CloneImage(*this); }
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const { return CloneImage(*this); }
+std::unique_ptr<TGraphic> TGIFImage::Clone() const { return CloneImage(*this); }
+std::unique_ptr<TGraphic> TIcon::Clone() const { return CloneImage(*this); }
+std::unique_ptr<TGraphic> TWICImage::Clone() const { return CloneImage(*this); }
+
+void TIcon::LoadFromStream(TStream& stream) {
+  const Int64 start = stream.Position();
+  if (stream.Size() - start <= 0) {
+    FImage = QImage();
+    FBytes.clear();
+    return;
+  }
+  // The directory tells how far the icon reaches, so what follows it stays unread.
+  const QByteArray head = Peek(stream, 6);
+  const int count = U16(head, 4);
+  if (head.size() < 6 || U16(head, 0) != 0 || (U16(head, 2) != 1 && U16(head, 2) != 2) || count == 0)
+    Invalid(GraphicsMsg::InvalidIcon);
+  const QByteArray dir = Peek(stream, 6 + 16LL * count);
+  if (dir.size() < 6 + 16 * count) Invalid(GraphicsMsg::InvalidIcon);
+  Int64 end = 6 + 16LL * count;
+  for (int i = 0; i < count; ++i) {
+    const qsizetype e = 6 + 16 * i;
+    end = std::max<Int64>(end, static_cast<Int64>(U32(dir, e + 12)) + U32(dir, e + 8));
+  }
+  const QByteArray bytes = ReadChecked(stream, end, GraphicsMsg::InvalidIcon);
+  if (!LoadFromBytes(bytes)) {
+    stream.SetPosition(start);
+    Invalid(GraphicsMsg::InvalidIcon);
+  }
+}
+
+// ---- TMetafile ----
+
+QEL_DEFINE_CLASS(TMetafile, c) {}
+
+void TMetafile::LoadFromStream(TStream& stream) {
+  const Int64 start = stream.Position();
+  if (stream.Size() - start <= 0) {
+    FBytes.clear();
+    FWidth = FHeight = 0;
+    return;
+  }
+  const QByteArray head = Peek(stream, 88);
+  const int ppi = ScreenPixelsPerInch();
+  if (head.size() >= 88 && U32(head, 0) == 1 && U32(head, 40) == 0x464D4520) {
+    // Enhanced: the frame is in hundredths of a millimetre, the size of the whole file at 48.
+    const QByteArray bytes = ReadChecked(stream, U32(head, 48), GraphicsMsg::InvalidMetafile);
+    FBytes = bytes;
+    FEnhanced = true;
+    FWidth = MulDiv(I32(head, 32) - I32(head, 24), ppi, 2540);
+    FHeight = MulDiv(I32(head, 36) - I32(head, 28), ppi, 2540);
+    return;
+  }
+  if (head.size() >= 40 && U32(head, 0) == 0x9AC6CDD7) {
+    // Placeable: a bounding box in units per inch, then the metafile whose size counts words.
+    const int inch = U16(head, 14);
+    if (inch == 0) Invalid(GraphicsMsg::InvalidMetafile);
+    const Int64 size = 22 + 2LL * U32(head, 22 + 6);
+    FBytes = ReadChecked(stream, size, GraphicsMsg::InvalidMetafile);
+    FEnhanced = false;
+    FWidth = MulDiv(I16(head, 10) - I16(head, 6), ppi, inch);
+    FHeight = MulDiv(I16(head, 12) - I16(head, 8), ppi, inch);
+    return;
+  }
+  Invalid(GraphicsMsg::InvalidMetafile);
+}
+
+void TMetafile::SaveToStream(TStream& stream) const {
+  if (!FBytes.isEmpty()) stream.WriteBytes(FBytes);
+}
+
+void TMetafile::Draw(TCanvas& canvas, const RECT& r) {
+  const HDC dc = canvas.Handle();
+  if (!dc || FBytes.isEmpty()) return;
+  // Records are not played: a frame with a cross marks where the picture goes.
+  SaveDC(dc);
+  const HPEN pen = CreatePen(PS_SOLID, 0, RGB(128, 128, 128));
+  SelectObject(dc, pen);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  qel::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  MoveToEx(dc, r.left, r.top, nullptr);
+  LineTo(dc, r.right - 1, r.bottom - 1);
+  MoveToEx(dc, r.right - 1, r.top, nullptr);
+  LineTo(dc, r.left, r.bottom - 1);
+  RestoreDC(dc, -1);
+  DeleteObject(pen);
+}
+
+std::unique_ptr<TGraphic> TMetafile::Clone() const {
+  auto m = std::make_unique<TMetafile>();
+  m->AssignGraphic(*this);
+  return m;
+}
+
+void TMetafile::AssignGraphic(const TGraphic& source) {
+  const auto& s = static_cast<const TMetafile&>(source);
+  FBytes = s.FBytes;
+  FEnhanced = s.FEnhanced;
+  FWidth = s.FWidth;
+  FHeight = s.FHeight;
+}
+
+// ---- TPicture ----
+
+TPictureKind DetectPictureKind(TStream& stream) {
+  const QByteArray b = Peek(stream, 44);
+  if (b.size() >= 2 && b.startsWith("BM")) return TPictureKind::Bitmap;
+  if (b.size() >= 44 && U32(b, 0) == 1 && U32(b, 40) == 0x464D4520) return TPictureKind::Metafile;
+  if (b.size() >= 4 && U32(b, 0) == 0x9AC6CDD7) return TPictureKind::Metafile;
+  if (b.startsWith("\x89PNG\r\n\x1a\n")) return TPictureKind::Png;
+  if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
+      static_cast<unsigned char>(b[2]) == 0xFF)
+    return TPictureKind::Jpeg;
+  if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return TPictureKind::Gif;
+  if (b.size() >= 6 && U16(b, 0) == 0 && (U16(b, 2) == 1 || U16(b, 2) == 2) && U16(b, 4) > 0)
+    return TPictureKind::Icon;
+  return TPictureKind::None;
+}
+
+QEL_DEFINE_CLASS(TPicture, c) {}
+
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+  FGraphic = std::move(graphic);
+  OnChange(this);
+}
+
+void TPicture::LoadFromStream(TStream& stream) {
+  if (stream.Remaining() <= 0) {
+    SetGraphic(nullptr);
+    return;
+  }
+  const Int64 start = stream.Position();
+  std::unique_ptr<TGraphic> g;
+  switch (DetectPictureKind(stream)) {
+  case TPictureKind::Bitmap: g = std::make_unique<TBitmap>(); break;
+  case TPictureKind::Metafile: g = std::make_unique<TMetafile>(); break;
+  case TPictureKind::Icon: g = std::make_unique<TIcon>(); break;
+  case TPictureKind::Png: g = std::make_unique<TPngImage>(); break;
+  case TPictureKind::Jpeg: g = std::make_unique<TJPEGImage>(); break;
+  case TPictureKind::Gif: g = std::make_unique<TGIFImage>(); break;
+  case TPictureKind::None: g = std::make_unique<TWICImage>(); break;
+  }
+  try {
+    g->LoadFromStream(stream);
+  } catch (const EInvalidGraphic&) {
+    // A bitmap with a header kind of its own (embedded PNG, say) may still be read by Qt.
+    if (dynamic_cast<TBitmap*>(g.get()) == nullptr) throw;
+    stream.SetPosition(start);
+    g = std::make_unique<TWICImage>();
+    try {
+      g->LoadFromStream(stream);
+    } catch (const EInvalidGraphic&) {
+      stream.SetPosition(start);
+      Invalid(GraphicsMsg::InvalidBitmap);
+    }
+  }
+  SetGraphic(std::move(g));
+}
+
+void TPicture::SaveToStream(TStream& stream) const {
+  if (FGraphic) FGraphic->SaveToStream(stream);
+}
+
+void TPicture::LoadFromFile(const QString& fileName) {
+  TFileStream s(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(s);
+}
+
+void TPicture::SaveToFile(const QString& fileName) const {
+  TFileStream s(fileName, fmCreate);
+  SaveToStream(s);
+}
+
+void TPicture::Assign(const TPersistent* source) {
+  if (source == this) return;
+  if (!source) {
+    SetGraphic(nullptr);
+    return;
+  }
+  if (const auto* p = dynamic_cast<const TPicture*>(source)) {
+    SetGraphic(p->FGraphic ? p->FGraphic->Clone() : nullptr);
+    return;
+  }
+  if (const auto* g = dynamic_cast<const TGraphic*>(source)) {
+    SetGraphic(g->Clone());
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+} // namespace qel
