@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -220,25 +222,28 @@ TEST(QelStreamTest, DestructionDuringAnExceptionDeletesTheTemporaryFile) {
   EXPECT_FALSE(FileExists(name));
 }
 
-void ThrowUncaught() { throw std::runtime_error("uncaught"); }
+[[gnu::noinline]] void ThrowUncaught() { throw std::runtime_error("uncaught"); }
+// Unwinding stops here and the program ends: the frames above, with the stream, are never unwound.
+[[gnu::noinline]] void EndByAnException() noexcept { ThrowUncaught(); }
 
-// An exception that nothing catches ends the program without unwinding: no destructor runs.
-void SpillAndEndByAnException() noexcept {
+[[gnu::noinline]] void SpillAndEndByAnException() {
   TQelStream s;
   s.SetMaxMemUsage(0);
   s.WriteBuffer("abc", 3);
   s.WriteBuffer("def", 3);
   if (!FileExists(s.TempFileName())) std::_Exit(0);
-  ThrowUncaught();
+  std::fprintf(stderr, "spilled to %s\n", qPrintable(s.TempFileName()));
+  EndByAnException();
 }
 
 TEST(QelStreamDeathTest, AnUncaughtExceptionStillDeletesTheTemporaryFile) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked without running the test again, so the child spills into this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray saved = qgetenv("TMPDIR");
   qputenv("TMPDIR", dir.path().toLocal8Bit());
-  EXPECT_DEATH(SpillAndEndByAnException(), "");
+  EXPECT_DEATH(SpillAndEndByAnException(), "spilled to " + QRegularExpression::escape(dir.path()).toStdString());
   if (saved.isNull())
     qunsetenv("TMPDIR");
   else
