@@ -356,63 +356,164 @@ std::vector<std::pair<QString, QString>> TCupsPrinterBackend::JobOptions(const T
 
 namespace {
 
+using TOptions = std::vector<std::pair<QString, QString>>;
+
+// Announces a job to the server with its options; the id, or 0 with error set.
+int CreateJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QString& title, const TOptions& opts,
+              QString& error) {
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : opts)
+    count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
+  int jobId = 0;
+  const QByteArray jobTitle = title.toUtf8();
+  const ipp_status_t status = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options);
+  cupsFreeOptions(count, options);
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
+    error = LastError();
+    return 0;
+  }
+  return jobId;
+}
+
 // The job is announced to the server when it begins, so that a refusal comes before any page is
-// drawn; the document follows when it is complete.
-class TCupsJob : public TPdfJobDevice {
+// drawn; the document follows when it is complete. A server job has one paper, bin and set of
+// options for all its pages, so when the settings of a page ask for other ones, the pages so far
+// go to the server and the rest continue in a new server job of the same title.
+class TCupsJob : public TPrintJobDevice {
 public:
-  TCupsJob(TCupsPrinterBackend::Impl& backend, DestPtr dest, const QString& tempFile, int jobId,
-           const TPrinterCaps& caps, const DEVMODEW& dm)
-      : TPdfJobDevice(tempFile, caps, dm), FBackend(backend), FDest(std::move(dest)), FTempFile(tempFile),
-        FJobId(jobId) {}
+  TCupsJob(TCupsPrinterBackend::Impl& backend, DestPtr dest, const QString& title, const TPrinterCaps& caps,
+           const DEVMODEW& dm)
+      : TPrintJobDevice(caps, dm), FBackend(backend), FDest(std::move(dest)), FTitle(title) {
+    QString error;
+    if (!OpenSegment(error)) throw EPrinter(error);
+  }
 
   ~TCupsJob() override {
     Cancel();
-    DeleteFile(FTempFile);
+    CloseSegmentFile();
+  }
+
+  int StartDoc(const QString& docName) override {
+    FDocName = docName;
+    return TPrintJobDevice::StartDoc(docName);
+  }
+
+  int StartPage() override {
+    if (!FError.isEmpty()) return SP_ERROR;
+    if (FSegmentPages > 0 && !InPage() && TCupsPrinterBackend::JobOptions(PrinterCaps(), DevMode()) != FOptions) {
+      QString error;
+      if (!SendSegment(error) || !OpenSegment(error) || FPdf->StartDoc(FDocName) <= 0) {
+        FError = error.isEmpty() ? QStringLiteral("cannot start a new job") : error;
+        return SP_ERROR;
+      }
+    }
+    const int result = TPrintJobDevice::StartPage();
+    if (result > 0) ++FSegmentPages;
+    return result;
   }
 
   void Deliver() override {
-    if (FJobId == 0) return;
+    QString error = FError;
+    if (error.isEmpty() && !SendSegment(error) && error.isEmpty()) error = QStringLiteral("unknown error");
+    if (!error.isEmpty()) {
+      Cancel();
+      throw EPrinter(QStringLiteral("The print server did not take the document: %1").arg(error));
+    }
+    FJobIds.clear();
+  }
+
+  // Cancels every server job of the document, also those whose pages were already sent.
+  void Cancel() override {
+    for (int id : FJobIds) cupsCancelDestJob(FBackend.Http(), FDest.get(), id);
+    FJobIds.clear();
+    FJobId = 0;
+  }
+
+protected:
+  GdiDevice& Inner() override { return *FPdf; }
+  void ApplyPage(const TPrinterPage& page) override {
+    if (FPdf) FPdf->SetPageSetup(page.Setup);
+  }
+
+private:
+  // A new server job with the current settings' options, and a new file for its pages.
+  bool OpenSegment(QString& error) {
+    http_t* http = FBackend.Http();
+    InfoPtr info(cupsCopyDestInfo(http, FDest.get()));
+    if (!info) {
+      error = QStringLiteral("the printer does not answer: %1").arg(LastError());
+      return false;
+    }
+    FOptions = TCupsPrinterBackend::JobOptions(PrinterCaps(), DevMode());
+    const int id = CreateJob(http, FDest.get(), info.get(), FTitle, FOptions, error);
+    if (id == 0) return false;
+    CloseSegmentFile();
+    try {
+      FTempFile = CreateTempFile(QStringLiteral("Qel"));
+    } catch (const Exception& e) {
+      cupsCancelDestJob(http, FDest.get(), id);
+      error = e.Message();
+      return false;
+    }
+    FJobId = id;
+    FJobIds.push_back(id);
+    FPdf = std::make_unique<PdfDevice>(FTempFile, Page().Setup);
+    FPdf->SetCreator(QStringLiteral("Qel Reporter"));
+    FSegmentPages = 0;
+    return true;
+  }
+
+  void CloseSegmentFile() {
+    FPdf.reset();
+    if (!FTempFile.isEmpty()) DeleteFile(FTempFile);
+    FTempFile.clear();
+  }
+
+  // Ends the current file and sends it as the document of the current server job.
+  bool SendSegment(QString& error) {
+    if (FJobId == 0) return true;
+    if (FPdf->InDocument()) FPdf->EndDoc();
     http_t* http = FBackend.Http();
     InfoPtr info(cupsCopyDestInfo(http, FDest.get()));
     QFile file(FTempFile);
     if (!file.open(QIODevice::ReadOnly)) {
-      Cancel();
-      throw EPrinter(QStringLiteral("Cannot read the print file: %1").arg(file.errorString()));
+      error = QStringLiteral("cannot read the print file: %1").arg(file.errorString());
+      return false;
     }
     if (cupsStartDestDocument(http, FDest.get(), info.get(), FJobId, "report.pdf", CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
-      const QString error = LastError();
-      Cancel();
-      throw EPrinter(QStringLiteral("The print server refused the document: %1").arg(error));
+      error = LastError();
+      return false;
     }
     bool written = true;
     while (written && !file.atEnd()) {
       const QByteArray chunk = file.read(65536);
-      if (chunk.isEmpty() && file.error() != QFileDevice::NoError) written = false;
+      if (chunk.isEmpty()) written = file.error() == QFileDevice::NoError && file.atEnd();
       if (!chunk.isEmpty() &&
           cupsWriteRequestData(http, chunk.constData(), static_cast<size_t>(chunk.size())) != HTTP_STATUS_CONTINUE)
         written = false;
     }
     const ipp_status_t status = cupsFinishDestDocument(http, FDest.get(), info.get());
     if (!written || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      const QString error = LastError();
-      Cancel();
-      throw EPrinter(QStringLiteral("The print server did not take the document: %1").arg(error));
+      error = LastError();
+      return false;
     }
     FJobId = 0;
+    return true;
   }
 
-  void Cancel() override {
-    if (FJobId == 0) return;
-    cupsCancelDestJob(FBackend.Http(), FDest.get(), FJobId);
-    FJobId = 0;
-  }
-
-private:
   TCupsPrinterBackend::Impl& FBackend;
   DestPtr FDest;
+  QString FTitle;
+  QString FDocName;
+  QString FError;
+  TOptions FOptions;
+  std::unique_ptr<PdfDevice> FPdf;
   QString FTempFile;
-  int FJobId;
+  int FJobId = 0;
+  std::vector<int> FJobIds;  // the document's server jobs until it is delivered
+  int FSegmentPages = 0;
 };
 
 } // namespace
@@ -421,30 +522,11 @@ std::unique_ptr<TPrintJobDevice> TCupsPrinterBackend::StartJob(const QString& pr
                                                                const TPrinterCaps& caps, const DEVMODEW& dm) {
   DestPtr dest = FImpl->Dest(printer);
   if (!dest) throw EPrinter(QStringLiteral("Printer selected is not valid"));
-  http_t* http = FImpl->Http();
-  InfoPtr info(cupsCopyDestInfo(http, dest.get()));
-  if (!info) throw EPrinter(QStringLiteral("The printer \"%1\" does not answer: %2").arg(printer, LastError()));
-
-  cups_option_t* options = nullptr;
-  int count = 0;
-  for (const auto& [name, value] : JobOptions(caps, dm))
-    count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
-  int jobId = 0;
-  const QByteArray jobTitle = title.toUtf8();
-  const ipp_status_t status = cupsCreateDestJob(http, dest.get(), info.get(), &jobId, jobTitle.constData(), count,
-                                                options);
-  cupsFreeOptions(count, options);
-  if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0)
-    throw EPrinter(QStringLiteral("The printer \"%1\" refused the job: %2").arg(printer, LastError()));
-
-  QString tempFile;
   try {
-    tempFile = CreateTempFile(QStringLiteral("Qel"));
-  } catch (...) {
-    cupsCancelDestJob(http, dest.get(), jobId);
-    throw;
+    return std::make_unique<TCupsJob>(*FImpl, std::move(dest), title, caps, dm);
+  } catch (const EPrinter& e) {
+    throw EPrinter(QStringLiteral("The printer \"%1\" refused the job: %2").arg(printer, e.Message()));
   }
-  return std::make_unique<TCupsJob>(*FImpl, std::move(dest), tempFile, jobId, caps, dm);
 }
 
 } // namespace qel

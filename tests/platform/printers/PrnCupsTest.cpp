@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cups/cups.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,19 +59,31 @@ protected:
   static QString UniqueTitle(const char* what) {
     return QStringLiteral("Qel %1 %2 %3").arg(QLatin1String(what)).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
   }
-  // The stored job file base ("<dir>/jobs/job-7") of the job with this title; empty after the timeout.
-  static QString WaitForJob(const QString& title) {
+  // The stored job file bases ("<dir>/jobs/job-7") of the jobs with this title, in job order, once
+  // there are count of them; fewer after the timeout.
+  static QStringList WaitForJobs(const QString& title, int count) {
     const QDir jobs(test::CupsTestDir() + QStringLiteral("/jobs"));
+    QStringList found;
     for (int i = 0; i < 200; ++i) {
+      found.clear();
       for (const QString& name : jobs.entryList({QStringLiteral("*.title")}, QDir::Files)) {
         QFile file(jobs.filePath(name));
         if (!file.open(QIODevice::ReadOnly) || QString::fromUtf8(file.readAll()).trimmed() != title) continue;
         const QString base = jobs.filePath(name.chopped(6));
-        if (QFile::exists(base + QStringLiteral(".pdf"))) return base;
+        if (QFile::exists(base + QStringLiteral(".pdf"))) found << base;
       }
+      if (found.size() >= count) break;
       QThread::msleep(100);
     }
-    return {};
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+      return a.section(QLatin1Char('-'), -1).toInt() < b.section(QLatin1Char('-'), -1).toInt();
+    });
+    return found;
+  }
+  static QString WaitForJob(const QString& title) { return WaitForJobs(title, 1).value(0); }
+  static QString Options(const QString& base) {
+    QFile file(base + QStringLiteral(".options"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
   std::unique_ptr<TCupsPrinterBackend> Backend;
 };
@@ -249,6 +262,47 @@ TEST_F(CupsPrinterTest, UserSizeJobArrivesOnItsSize) {
   ASSERT_TRUE(test::ParsePageSize(info.PageSizes[0], w, h));
   EXPECT_NEAR(w, 283.46, 1.5);
   EXPECT_NEAR(h, 425.2, 1.5);
+}
+
+TEST_F(CupsPrinterTest, PaperOrBinChangeContinuesInANewServerJob) {
+  Install();
+  TPrinter& p = Printer();
+  const QString title = UniqueTitle("split");
+  p.SetTitle(title);
+  p.BeginDoc();
+  const HDC dc = p.Handle();
+  DEVMODEW landscape = *p.DevMode();
+  landscape.dmOrientation = DMORIENT_LANDSCAPE;  // the same server job
+  EndPage(dc);
+  ResetDCW(dc, &landscape);
+  StartPage(dc);
+  DEVMODEW letter = landscape;
+  letter.dmOrientation = DMORIENT_PORTRAIT;
+  letter.dmPaperSize = DMPAPER_LETTER;
+  letter.dmFields &= ~DM_FORMNAME;
+  letter.dmDefaultSource = DMBIN_MANUAL;
+  EndPage(dc);
+  ResetDCW(dc, &letter);
+  StartPage(dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);
+  p.NewPage();
+  p.EndDoc();
+
+  const QStringList jobs = WaitForJobs(title, 2);
+  ASSERT_EQ(jobs.size(), 2);
+  const test::PdfInfo first = test::ReadPdfInfo(jobs[0] + QStringLiteral(".pdf"));
+  const test::PdfInfo second = test::ReadPdfInfo(jobs[1] + QStringLiteral(".pdf"));
+  EXPECT_EQ(first.Pages, 2);
+  EXPECT_EQ(second.Pages, 2);
+  EXPECT_TRUE(Options(jobs[0]).contains(QLatin1String("media=iso_a4_210x297mm")));
+  EXPECT_TRUE(Options(jobs[0]).contains(QLatin1String("media-source=auto")));
+  EXPECT_TRUE(Options(jobs[1]).contains(QLatin1String("media=na_letter_8.5x11in"))) << Options(jobs[1]).toStdString();
+  EXPECT_TRUE(Options(jobs[1]).contains(QLatin1String("media-source=manual")));
+  ASSERT_FALSE(second.PageSizes.isEmpty());
+  double w = 0, h = 0;
+  ASSERT_TRUE(test::ParsePageSize(second.PageSizes[0], w, h));
+  EXPECT_NEAR(w, 612, 1.5);
+  EXPECT_NEAR(h, 792, 1.5);
 }
 
 TEST_F(CupsPrinterTest, AbortCancelsTheJob) {
