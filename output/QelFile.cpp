@@ -579,12 +579,38 @@ void TQelQelFile::WriteFile(TStream& out, const TQelPrinterSetup& fileSetup) {
   // The file starts where the stream stands (at 0 for the empty stream callers pass), so that
   // HeaderLen is right even behind leading bytes.
   const Int64 start = out.Position();
+  // A file loaded from an older version keeps that version's layout: its page data holds that
+  // version's strings and cannot be relabelled as version 5.
+  const Single version = QelFileHeader.Version;
+  const bool old = version < 5.0f;
+  auto writeHeader = [&] {
+    Byte h[TQelFileHeader::RecordSize];
+    if (old) {
+      TQelAnsiFileHeader a;
+      a.Name = QelFileHeader.Name;
+      a.Key = QelFileHeader.Key;
+      a.Version = version;
+      a.HeaderLen = QelFileHeader.HeaderLen;
+      a.SetDescriptionText(QelFileHeader.DescriptionText());
+      a.Encode(h);
+      out.WriteBuffer(h, TQelAnsiFileHeader::RecordSize);
+    } else {
+      QelFileHeader.Encode(h);
+      out.WriteBuffer(h, TQelFileHeader::RecordSize);
+    }
+  };
   Byte buf[TQelFileHeader::RecordSize];
-  QelFileHeader.Encode(buf);
-  out.WriteBuffer(buf, TQelFileHeader::RecordSize);
+  writeHeader();
   QelFileInfo.Encode(buf);
   out.WriteBuffer(buf, TQelFileInfo::RecordSize);
-  fileSetup.WriteToStream(out);
+  if (version < 4.0f) {
+    TQelFilePrinterInfo pi;
+    fileSetup.GetPrintInfo(pi);
+    pi.Encode(buf);
+    out.WriteBuffer(buf, version < 3.0f ? TQelFilePrinterInfo::RecordSize - 1 : TQelFilePrinterInfo::RecordSize);
+  } else {
+    fileSetup.WriteToStream(out);
+  }
   const Int64 u = FUserStream.Size();
   if (u > std::numeric_limits<LongInt>::max()) throw EQelFileError(QString::fromLatin1(QelFileMsg::PageDataTooLarge));
   PutLong(buf, static_cast<LongInt>(u));
@@ -596,16 +622,24 @@ void TQelQelFile::WriteFile(TStream& out, const TQelPrinterSetup& fileSetup) {
     PutLong(buf, static_cast<const TQelPagePosition*>(FPages.Items(i))->Pos);
     table.append(reinterpret_cast<const char*>(buf), 4);
   }
-  for (Integer i = 0; i < ObjectCount(); ++i) table.append((*FObjects)[static_cast<std::size_t>(i)]->Bytes());
+  for (Integer i = 0; i < ObjectCount(); ++i) {
+    const TQelQelFileObject& o = *(*FObjects)[static_cast<std::size_t>(i)];
+    if (old && o.ObjectType == aotFont) {
+      PutWord(buf, QelObjFont);
+      TQelAnsiLogFont::Encode(o.LogFont, buf + 2);
+      table.append(reinterpret_cast<const char*>(buf), 2 + TQelAnsiLogFont::RecordSize);
+    } else {
+      table.append(o.Bytes());
+    }
+  }
   out.WriteBytes(table);
   const Int64 end = out.Position();
   const Int64 headerLen = end - start;
   if (headerLen > std::numeric_limits<LongInt>::max())
     throw EQelFileError(QString::fromLatin1(QelFileMsg::PageDataTooLarge));
   QelFileHeader.HeaderLen = static_cast<LongInt>(headerLen);
-  QelFileHeader.Encode(buf);
   out.Seek(start, soBeginning);
-  out.WriteBuffer(buf, TQelFileHeader::RecordSize);
+  writeHeader();
   out.Seek(end, soBeginning);
   if (!FStream) return;
   // A preview may be reading the page data: leave its position as it was.

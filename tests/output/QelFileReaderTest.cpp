@@ -179,6 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
         OldVersion{5.0, "set=-\n", "37 TextJustify (1,2,3,4) 5 6 \"Prix 5 \u00e9t\u00e9\" 1 (7,8,9,10)\n"}),
     [](const auto& info) { return QStringLiteral("v%1").arg(info.param.version * 10).toStdString(); });
 
+TEST(QelReaderTest, AnOldFileIsSavedAgainInItsOwnLayout) {
+  for (const double version : {1.0, 1.5, 3.5, 4.0}) {
+    SCOPED_TRACE(version);
+    const QByteArray original = test::BuildOneTextPage(version, QStringLiteral("Caf\u00e9"), QStringLiteral("old text"));
+    TMemoryStream in;
+    TQelQelFile f;
+    f.LoadFromStream(Fill(in, original));
+    TMemoryStream out;
+    f.SaveToStream(out);
+    EXPECT_EQ(out.Bytes().toHex(' '), original.toHex(' '));
+  }
+}
+
 TEST(QelReaderTest, OldFileLevelSetupsAreReadWithTheirLength) {
   for (const double version : {1.0, 3.5}) {
     SCOPED_TRACE(version);
