@@ -331,6 +331,18 @@ TEST_F(CupsPrinterTest, AbortCancelsTheJob) {
   EXPECT_EQ(state, IPP_JSTATE_CANCELED);
 }
 
+TEST_F(CupsPrinterTest, RefusedJobIsAPrinterError) {
+  const QString refusing = QStringLiteral("QelRejecting");
+  TPrinterCaps caps;
+  ASSERT_TRUE(Backend->Capabilities(refusing, caps));
+  try {
+    Backend->StartJob(refusing, QStringLiteral("refused"), caps, Backend->DefaultDevMode(refusing, caps));
+    FAIL() << "the job was taken";
+  } catch (const EPrinter& e) {
+    EXPECT_TRUE(e.Message().contains(refusing)) << e.Message().toStdString();
+  }
+}
+
 TEST(CupsPrinter, AbsentServerGivesEmptyAnswers) {
   TCupsPrinterBackend backend(QStringLiteral("/nonexistent/qel/cups.sock"));
   EXPECT_FALSE(backend.Available());
