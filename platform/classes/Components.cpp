@@ -406,7 +406,9 @@ void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComp
   if (root != this) return;
   for (size_t i = 0; i < FComponents.size(); ++i) {
     TComponent* c = FComponents[i];
-    if (!c->HasParent() || c->GetParentComponent() == nullptr) proc(c);
+    // Creation order, whether or not they sit on the root.
+    TComponent* parent = c->GetParentComponent();
+    if (!c->HasParent() || parent == nullptr || parent == this) proc(c);
   }
 }
 

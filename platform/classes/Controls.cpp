@@ -369,7 +369,10 @@ void TWinControl::Loaded() {
 }
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
-  if (root == this) inherited::GetChildren(proc, root);
+  if (root == this) {
+    inherited::GetChildren(proc, root);
+    return;
+  }
   for (size_t i = 0; i < FControls.size(); ++i)
     if (FControls[i]->Owner() == root) proc(FControls[i]);
 }

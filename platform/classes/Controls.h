@@ -116,12 +116,12 @@ public:
   TNotifyEvent OnClick;
   TNotifyEvent OnResize;
 
-  // Messages a control sends itself when things change, so handlers can be declared by number.
+  // A control whose caption still equals its name (csSetCaption) follows a rename.
+  void SetName(const QString& newName) override;
   void Loaded() override;
 
 protected:
   void Destroy() override;
-  void SetName(const QString& newName) override;
   virtual void FontChanged();
   virtual void ColorChanged() {}
   virtual void VisibleChanged() {}

@@ -79,6 +79,7 @@ TCustomForm* GetParentForm(const TControl* control) {
 // ---- application ---------------------------------------------------------------------------
 
 QEL_DEFINE_CLASS(TApplication, c) {}
+QEL_DEFINE_CLASS(TScreen, c) {}
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 

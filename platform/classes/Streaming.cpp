@@ -117,7 +117,13 @@ void TReader::CheckValue(TValueType value) {
   }
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+bool TReader::EndOfList() {
+  // Peeks a raw byte: in a property list it is the length of the next name, not a value tag.
+  Byte b;
+  ReadExact(&b, 1);
+  FStream.Seek(-1, soCurrent);
+  return b == vaNull;
+}
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
 
@@ -1182,6 +1188,9 @@ private:
         return;
       }
       case TTextParser::tIdent:
+        // A missing value must not swallow the keyword that follows it.
+        if (P.IsIdent("end") || P.IsIdent("object") || P.IsIdent("inherited") || P.IsIdent("inline"))
+          P.Error(QStringLiteral("Property value expected"));
         W.WriteIdent(P.TakeIdent());
         return;
       case TTextParser::tSymbol:
