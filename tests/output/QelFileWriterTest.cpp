@@ -405,3 +405,48 @@ TEST(QelWriterSaving, AFileSavedBehindLeadingBytesKeepsItsHeaderLength) {
 
 } // namespace
 } // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(QelWriterSaving, SavingLeavesThePageDataPositionWhereAReaderLeftIt) {
+  TQelQelFile f;
+  f.BeginDoc();
+  f.Textout(1, 2, QStringLiteral("x"));
+  f.EndDoc();
+  f.Stream()->Seek(7, soBeginning);
+  TMemoryStream m;
+  f.SaveToStream(m);
+  EXPECT_EQ(f.Stream()->Position(), 7);
+}
+
+TEST(QelFileObjectTest, WritesAndReadsItsStoredForm) {
+  struct Case {
+    TQelQelFileObjectTypes type;
+    int size;
+  };
+  for (const Case c : {Case{aotFont, 84}, Case{aotPen, 10}, Case{aotBrush, 7}, Case{aotNone, 0}}) {
+    SCOPED_TRACE(c.type);
+    TQelQelFileObject o;
+    o.ObjectType = c.type;
+    o.LogFont.SetNameText(QStringLiteral("A very long face name that does not fit"));
+    o.LogFont.Weight = 700;
+    o.LogPen.Width = 3;
+    o.LogBrush.Style = 7;
+    TMemoryStream m;
+    o.Write(m);
+    EXPECT_EQ(m.Size(), c.size);
+    m.SetPosition(0);
+    TQelQelFileObject back;
+    back.Read(m);
+    EXPECT_EQ(back.ObjectType, c.type);
+    EXPECT_EQ(back.Bytes(), o.Bytes());
+  }
+  TQelLogFont lf;
+  lf.SetNameText(QStringLiteral("A very long face name that does not fit"));
+  EXPECT_EQ(lf.NameText().size(), 31);
+  EXPECT_EQ(lf.Name[31], 0);
+}
+
+} // namespace
+} // namespace qel

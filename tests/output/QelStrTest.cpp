@@ -41,12 +41,12 @@ TEST(QelStreamTest, StartsWithTheLibraryLimit) {
 
 TEST(QelStreamTest, SpillsOnTheFirstWriteAfterPassingTheLimit) {
   TQelStream s;
-  const QByteArray piece = Pattern(1000);
-  for (int i = 0; i < 512; ++i) s.WriteBuffer(piece.constData(), piece.size());
+  const QByteArray chunk = Pattern(1000);
+  for (int i = 0; i < 512; ++i) s.WriteBuffer(chunk.constData(), chunk.size());
   EXPECT_TRUE(s.TempFileName().isEmpty()) << "512000 bytes stay in memory";
-  s.WriteBuffer(piece.constData(), piece.size());  // the memory part now holds 513000
+  s.WriteBuffer(chunk.constData(), chunk.size());  // the memory part now holds 513000
   EXPECT_TRUE(s.TempFileName().isEmpty());
-  s.WriteBuffer(piece.constData(), piece.size());
+  s.WriteBuffer(chunk.constData(), chunk.size());
   ASSERT_FALSE(s.TempFileName().isEmpty());
   EXPECT_TRUE(FileExists(s.TempFileName()));
   EXPECT_EQ(s.FileStreamSize(), 513000);
