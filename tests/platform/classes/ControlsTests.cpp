@@ -1,0 +1,280 @@
+#include "tests/platform/classes/TestComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace qel::test {
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    Log().clear();
+    form.reset(NewComponent<TTestForm>(nullptr));
+    page = NewComponent<TTestPage>(form.get());
+    page->SetName(QStringLiteral("Page1"));
+    page->SetParent(form.get());
+    band = NewComponent<TTestBand>(form.get());
+    band->SetName(QStringLiteral("Band1"));
+    band->SetParent(page);
+  }
+  template <class T> T* Add(TWinControl* parent, const char* name) {
+    auto* c = NewComponent<T>(form.get());
+    c->SetName(QString::fromLatin1(name));
+    c->SetParent(parent);
+    return c;
+  }
+  TComponentPtr<TTestForm> form;
+  TTestPage* page = nullptr;
+  TTestBand* band = nullptr;
+};
+
+TEST_F(ControlsTest, RefusedParentKeepsTheOldOne) {
+  auto* label = Add<TTestLabel>(band, "Label1");
+  EXPECT_THROW(label->SetParent(page), EAbort);
+  EXPECT_EQ(label->Parent(), band);
+  EXPECT_EQ(band->ControlCount(), 1);
+  EXPECT_EQ(page->ControlCount(), 1);  // only the band
+  EXPECT_THROW(band->SetParent(form.get()), EAbort);
+  EXPECT_EQ(band->Parent(), page);
+  EXPECT_EQ(page->Bands.size(), 1u);
+  // No control below itself.
+  auto* outer = Add<TPanel>(form.get(), "Outer");
+  auto* inner = Add<TPanel>(outer, "Inner");
+  EXPECT_THROW(outer->SetParent(inner), EInvalidOperation);
+  EXPECT_EQ(outer->Parent(), form.get());
+  // Clearing the parent unregisters.
+  band->SetParent(nullptr);
+  EXPECT_TRUE(page->Bands.empty());
+  EXPECT_EQ(band->Page(), nullptr);
+}
+
+TEST_F(ControlsTest, ChildControlsGoWithTheirWindow) {
+  Add<TTestLabel>(band, "Label1");
+  Add<TTestLabel>(band, "Label2");
+  band->AllowDelete = true;
+  band->Free();
+  EXPECT_EQ(form->FindComponent(QStringLiteral("Label1")), nullptr);
+  EXPECT_EQ(form->FindComponent(QStringLiteral("Label2")), nullptr);
+  EXPECT_EQ(page->ControlCount(), 0);
+}
+
+struct Child {
+  TAlign align;
+  RECT bounds;   // before alignment
+  bool visible;
+  RECT expected; // after
+};
+
+struct AlignCase {
+  const char* title;
+  std::vector<Child> children;
+};
+
+TEST_F(ControlsTest, AlignLaysOutInTheClientAreaInTheFrameworkOrder) {
+  // A 200 x 100 panel with its raised outer bevel of 1: the client area is (1, 1) - (199, 99).
+  const AlignCase cases[] = {
+      {"one of each",
+       {{alTop, {0, 0, 5, 10}, true, {1, 1, 199, 11}},
+        {alBottom, {0, 0, 5, 20}, true, {1, 79, 199, 99}},
+        {alLeft, {0, 0, 30, 5}, true, {1, 11, 31, 79}},
+        {alRight, {0, 0, 40, 5}, true, {159, 11, 199, 79}},
+        {alClient, {0, 0, 5, 5}, true, {31, 11, 159, 79}}}},
+      {"tops stack by their Top, bottoms bottom-most first",
+       {{alTop, {0, 50, 5, 60}, true, {1, 11, 199, 21}},
+        {alTop, {0, 5, 5, 15}, true, {1, 1, 199, 11}},
+        {alBottom, {0, 60, 5, 70}, true, {1, 79, 199, 89}},
+        {alBottom, {0, 80, 5, 90}, true, {1, 89, 199, 99}}}},
+      {"invisible controls take no room",
+       {{alTop, {0, 0, 5, 10}, false, {0, 0, 5, 10}}, {alClient, {0, 0, 5, 5}, true, {1, 1, 199, 99}}}},
+      {"unaligned controls stay",
+       {{alNone, {7, 8, 17, 18}, true, {7, 8, 17, 18}}, {alLeft, {0, 0, 250, 5}, true, {1, 1, 251, 99}}}},
+  };
+  for (const AlignCase& c : cases) {
+    auto* panel = NewComponent<TPanel>(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 200, 100);
+    std::vector<TPanel*> made;
+    // All placed first, then aligned once: the order comes from the positions they were given.
+    panel->DisableAlign();
+    for (const Child& ch : c.children) {
+      auto* p = NewComponent<TPanel>(form.get());
+      p->SetBoundsRect(ch.bounds);
+      p->SetVisible(ch.visible);
+      p->SetParent(panel);
+      p->SetAlign(ch.align);
+      made.push_back(p);
+    }
+    panel->EnableAlign();
+    for (size_t i = 0; i < made.size(); ++i)
+      EXPECT_EQ(made[i]->BoundsRect(), c.children[i].expected) << c.title << " #" << i;
+    panel->Free();
+  }
+}
+
+TEST_F(ControlsTest, ResizingTheParentRealignsAndLoadingWaitsForLoaded) {
+  auto* panel = Add<TPanel>(form.get(), "P");
+  panel->SetBevelOuter(bvNone);
+  panel->SetBounds(0, 0, 100, 50);
+  auto* client = Add<TPanel>(panel, "C");
+  client->SetAlign(alClient);
+  EXPECT_EQ(client->BoundsRect(), (RECT{0, 0, 100, 50}));
+  panel->SetWidth(300);
+  EXPECT_EQ(client->Width(), 300);
+  panel->SetBorderWidth(5);
+  EXPECT_EQ(client->BoundsRect(), (RECT{5, 5, 295, 45}));
+
+  auto root = TComponentPtr<TTestForm>(NewComponent<TTestForm>(nullptr));
+  RootFromText(QStringLiteral("object F: TTestForm\r\n  Width = 400\r\n  Height = 300\r\n"
+                              "  object Top1: TPanel\r\n    Width = 10\r\n    Height = 30\r\n    Align = alTop\r\n  end\r\n"
+                              "end\r\n"),
+               root.get());
+  auto* top1 = dynamic_cast<TPanel*>(root->FindComponent(QStringLiteral("Top1")));
+  EXPECT_EQ(top1->BoundsRect(), (RECT{0, 0, 400, 30}));
+}
+
+// A host that records what it is asked to repaint.
+class TRecordingHost : public TControlHost {
+public:
+  void ControlInvalidated(TControl* control, const RECT& rect) override {
+    Seen.push_back({control, rect});
+  }
+  std::vector<std::pair<TControl*, RECT>> Seen;
+};
+
+TEST_F(ControlsTest, InvalidateReachesTheHostAbove) {
+  TRecordingHost host;
+  page->SetHost(&host);
+  auto* label = Add<TTestLabel>(band, "Label1");
+  host.Seen.clear();
+  label->SetBounds(1, 2, 30, 40);
+  ASSERT_FALSE(host.Seen.empty());
+  EXPECT_EQ(host.Seen.back().first, label);
+  EXPECT_EQ(host.Seen.back().second, (RECT{0, 0, 30, 40}));
+  host.Seen.clear();
+  label->SetCaption(QStringLiteral("x"));
+  EXPECT_EQ(host.Seen.size(), 1u);
+  page->SetHost(nullptr);
+  host.Seen.clear();
+  label->Invalidate();
+  EXPECT_TRUE(host.Seen.empty());
+}
+
+class FontedControlsTest : public ControlsTest {
+protected:
+  void SetUp() override {
+    ControlFontHooks().Create = [](std::function<void()> onChange) { return std::make_unique<TTestFont>(onChange); };
+    ControlFontHooks().Scale = [](TPersistent& f, Integer m, Integer d) {
+      auto& font = static_cast<TTestFont&>(f);
+      font.SetSize(font.Size() * m / d);
+    };
+    ControlsTest::SetUp();
+  }
+  void TearDown() override {
+    form.reset();
+    ControlFontHooks() = TControlFontHooks();
+  }
+  static TTestFont& FontOf(TControl* c) { return *static_cast<TTestFont*>(c->Font()); }
+};
+
+TEST_F(FontedControlsTest, FontAndColourFollowTheParentUntilSetOnTheChild) {
+  auto* label = Add<TTestLabel>(band, "Label1");
+  FontOf(form.get()).SetSize(14);
+  FontOf(form.get()).SetName(QStringLiteral("Courier"));
+  EXPECT_EQ(FontOf(label).Size(), 14);
+  EXPECT_EQ(FontOf(label).Name(), QStringLiteral("Courier"));
+  EXPECT_TRUE(label->ParentFont());
+  FontOf(band).SetSize(8);  // the band's own font now
+  EXPECT_FALSE(band->ParentFont());
+  EXPECT_EQ(FontOf(label).Size(), 8);
+  FontOf(form.get()).SetSize(20);
+  EXPECT_EQ(FontOf(band).Size(), 8);
+  EXPECT_EQ(FontOf(label).Size(), 8);
+  band->SetParentFont(true);
+  EXPECT_EQ(FontOf(label).Size(), 20);
+
+  form->SetColor(0x123456);
+  EXPECT_EQ(page->Color(), 0x123456);
+  EXPECT_EQ(label->Color(), 0x123456);
+  band->SetColor(0xFF);
+  EXPECT_FALSE(band->ParentColor());
+  EXPECT_EQ(label->Color(), 0xFF);
+  band->SetParentColor(true);
+  EXPECT_EQ(label->Color(), 0x123456);
+  // A control placed on another parent takes that parent's values.
+  auto* other = Add<TTestBand>(page, "Band2");
+  other->SetColor(0x77);
+  FontOf(other).SetSize(33);
+  label->SetParent(other);
+  EXPECT_EQ(label->Color(), 0x77);
+  EXPECT_EQ(FontOf(label).Size(), 33);
+}
+
+TEST_F(FontedControlsTest, FontIsStoredOnlyWhenNotTheParents) {
+  auto* label = Add<TTestLabel>(band, "Label1");
+  label->SetName(QStringLiteral("Label1"));
+  EXPECT_FALSE(RootToText(form.get()).contains(QStringLiteral("Font.Size")));
+  FontOf(label).SetSize(12);
+  const QString text = RootToText(form.get());
+  EXPECT_TRUE(text.contains(QStringLiteral("Font.Size = 12"))) << qPrintable(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("ParentFont = False")));
+  auto copy = TComponentPtr<TTestForm>(NewComponent<TTestForm>(nullptr));
+  RootFromText(text, copy.get());
+  auto* l2 = dynamic_cast<TTestLabel*>(copy->FindComponent(QStringLiteral("Label1")));
+  EXPECT_EQ(FontOf(l2).Size(), 12);
+  EXPECT_FALSE(l2->ParentFont());
+}
+
+TEST_F(FontedControlsTest, ChangeScaleScalesBoundsAndOwnFonts) {
+  auto* panel = Add<TPanel>(form.get(), "P");
+  panel->SetBounds(10, 20, 30, 41);
+  auto* inner = Add<TPanel>(panel, "I");
+  inner->SetBounds(1, 1, 5, 5);
+  FontOf(panel).SetSize(11);
+  panel->ChangeScale(2, 1);
+  EXPECT_EQ(panel->BoundsRect(), (RECT{20, 40, 80, 122}));
+  EXPECT_EQ(inner->BoundsRect(), (RECT{2, 2, 12, 12}));
+  EXPECT_EQ(FontOf(panel).Size(), 22);
+  EXPECT_EQ(FontOf(inner).Size(), 22);  // follows its parent
+}
+
+TEST_F(ControlsTest, ScrollBoxMovesItsChildren) {
+  page->SetBounds(0, 0, 100, 100);
+  page->SetAlign(alNone);
+  band->SetBounds(0, 150, 100, 20);
+  page->VertScrollBar()->SetRange(300);
+  page->VertScrollBar()->SetPosition(50);
+  EXPECT_EQ(band->Top(), 100);
+  page->VertScrollBar()->SetPosition(1000);  // kept within the range
+  EXPECT_EQ(page->VertScrollBar()->Position(), 200);
+  EXPECT_EQ(band->Top(), -50);
+  page->VertScrollBar()->SetPosition(0);
+  EXPECT_EQ(band->Top(), 150);
+}
+
+TEST_F(ControlsTest, CaptionFollowsTheNameWhileItIsTheName) {
+  auto* panel = Add<TPanel>(form.get(), "Panel1");
+  EXPECT_EQ(panel->Caption(), QStringLiteral("Panel1"));
+  panel->SetName(QStringLiteral("Panel2"));
+  EXPECT_EQ(panel->Caption(), QStringLiteral("Panel2"));
+  panel->SetCaption(QStringLiteral("Totals"));
+  panel->SetName(QStringLiteral("Panel3"));
+  EXPECT_EQ(panel->Caption(), QStringLiteral("Totals"));
+  EXPECT_EQ(band->Caption(), QStringLiteral(" "));  // set before it was named
+  EXPECT_FALSE(TTestLabel(nullptr).ControlStyle().Contains(csOpaque));
+  EXPECT_TRUE(panel->ControlStyle().Contains(csOpaque));
+}
+
+TEST_F(ControlsTest, ClickRunsBeforeOnClickAndButtonsSetTheModalResult) {
+  auto* label = Add<TTestLabel>(band, "Label1");
+  label->OnClick = TNotifyEvent([](TObject*) { Log() << QStringLiteral("OnClick"); });
+  label->Click();
+  EXPECT_EQ(Log(), (QStringList{"Click Label1", "OnClick"}));
+  auto* button = Add<TButton>(form.get(), "Ok");
+  button->SetModalResult(mrOk);
+  button->Click();
+  EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+} // namespace
+} // namespace qel::test
