@@ -740,6 +740,18 @@ GdiDevice* DeviceOfDC(HDC hdc) {
   return dc ? dc->Device.get() : nullptr;
 }
 
+BOOL GdiFlush() {
+  for (auto& entry : Reg().Dcs) entry.second->Device->Flush();
+  return 1;
+}
+
+BOOL GdiFlushDC(HDC hdc) {
+  DeviceContext* dc = Dc(hdc);
+  if (!dc) return 0;
+  dc->Device->Flush();
+  return 1;
+}
+
 QStringList RecordedCalls(HDC hdc) {
   auto* rec = DeviceOfDCAs<RecordingDevice>(hdc);
   return rec ? rec->Lines() : QStringList{};

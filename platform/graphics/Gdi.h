@@ -1,6 +1,7 @@
 #pragma once
 // Device contexts and graphics objects with the Windows graphics interface's semantics, drawn
 // through QPainter. Handles are process-wide numbers (0 for none); objects live until deleted.
+// Use from the GUI thread only; text needs a QGuiApplication (offscreen is enough).
 // Coordinates are logical units, mapped to device pixels by the context's mapping mode; drawing
 // rules (excluded right and bottom edges, end pixels of lines, text reference points, opaque
 // backgrounds, brush alignment to device pixel (0, 0)) are the interface's own.
@@ -47,6 +48,9 @@ BOOL DeleteDC(HDC hdc);
 // The device behind a context, or null for an unknown handle.
 GdiDevice* DeviceOfDC(HDC hdc);
 template <typename T> T* DeviceOfDCAs(HDC hdc) { return dynamic_cast<T*>(DeviceOfDC(hdc)); }
+// Finishes painting on every context (GdiFlush) or on one, so that surfaces can be read or copied.
+BOOL GdiFlush();
+BOOL GdiFlushDC(HDC hdc);
 // The recording device's log as lines (empty for other devices).
 QStringList RecordedCalls(HDC hdc);
 

@@ -286,6 +286,13 @@ QPainter* PainterDevice::Painter() {
   return FPainter;
 }
 
+void PainterDevice::Flush() {
+  if (!FOwnPainter) return;
+  FOwnPainter->end();
+  FOwnPainter.reset();
+  FPainter = nullptr;
+}
+
 QImage* PainterDevice::Surface() {
   QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
   if (d && d->devType() == QInternal::Image) return static_cast<QImage*>(d);

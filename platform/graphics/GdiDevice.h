@@ -82,6 +82,10 @@ public:
   virtual bool InDocument() const { return false; }
   virtual bool InPage() const { return false; }
 
+  // Ends painting so the surface's pixels are final (a copy made while painting would keep
+  // changing); the next drawing call begins again.
+  virtual void Flush() {}
+
   // Memory devices draw on the bitmap selected into their device context.
   virtual bool IsMemory() const { return false; }
   virtual void SetSurface(QImage* image);
@@ -98,8 +102,7 @@ public:
   QPainter* Painter() override;
   QImage* Surface() override { return FImage; }
   QImage& Image() { return *FImage; }
-  // Ends painting so the image can be read; the next drawing call resumes.
-  void Flush();
+  void Flush() override;
 
 private:
   std::unique_ptr<QImage> FOwned;
@@ -118,6 +121,7 @@ public:
   QImage* Surface() override { return FImage; }
   bool IsMemory() const override { return true; }
   void SetSurface(QImage* image) override;
+  void Flush() override { SetSurface(FImage); }
 
 private:
   QImage* FImage = nullptr;
@@ -192,6 +196,8 @@ public:
   DeviceCaps Caps() const override { return FCaps; }
   QPainter* Painter() override;
   QImage* Surface() override;
+  // Ends its own painter (a caller's painter is left alone).
+  void Flush() override;
 
 private:
   QPaintDevice* FDevice = nullptr;

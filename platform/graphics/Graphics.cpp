@@ -4,6 +4,7 @@
 #include "platform/graphics/GdiFont.h"
 #include "platform/rtl/RtlMath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -406,6 +407,17 @@ HPEN TPen::Handle() {
   return FHandle;
 }
 
+void TPen::SetHandle(HPEN pen) {
+  LOGPEN lp;
+  if (GetObject(pen, sizeof lp, &lp) != static_cast<int>(sizeof lp)) return;
+  TPen copy;
+  copy.FStyle = static_cast<TPenStyle>(std::min<UINT>(lp.lopnStyle & PS_STYLE_MASK, psAlternate));
+  copy.FWidth = lp.lopnWidth.x;
+  copy.FColor = static_cast<TColor>(lp.lopnColor & 0x00FFFFFF);
+  copy.FMode = FMode;
+  Assign(&copy);
+}
+
 void TPen::Assign(const TPersistent* source) {
   if (const auto* p = dynamic_cast<const TPen*>(source)) {
     if (p == this) return;
@@ -469,6 +481,20 @@ HBRUSH TBrush::Handle() {
     FHandle = CreateBrushIndirect(&lb);
   }
   return FHandle;
+}
+
+void TBrush::SetHandle(HBRUSH brush) {
+  LOGBRUSH lb;
+  if (GetObject(brush, sizeof lb, &lb) != static_cast<int>(sizeof lb)) return;
+  TBrush copy;
+  copy.FColor = static_cast<TColor>(lb.lbColor & 0x00FFFFFF);
+  if (lb.lbStyle == BS_NULL)
+    copy.FStyle = bsClear;
+  else if (lb.lbStyle == BS_HATCHED)
+    copy.FStyle = static_cast<TBrushStyle>(bsHorizontal + std::min<std::uint32_t>(lb.lbHatch, HS_DIAGCROSS));
+  else
+    copy.FStyle = bsSolid;
+  Assign(&copy);
 }
 
 void TBrush::Assign(const TPersistent* source) {

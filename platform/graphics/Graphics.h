@@ -169,6 +169,8 @@ public:
   void SetMode(TPenMode mode);
   LOGPEN LogPen() const;
   HPEN Handle();
+  // Takes the style, width and colour of a GDI pen (notifying when they change something).
+  void SetHandle(HPEN pen);
   void Assign(const TPersistent* source) override;
 
 private:
@@ -192,6 +194,8 @@ public:
   // bsSolid: BS_SOLID; bsClear: BS_NULL; the others BS_HATCHED with hatch = ordinal - 2.
   LOGBRUSH LogBrush() const;
   HBRUSH Handle();
+  // Takes the style and colour of a GDI brush (pattern brushes count as solid).
+  void SetHandle(HBRUSH brush);
   void Assign(const TPersistent* source) override;
 
 private:

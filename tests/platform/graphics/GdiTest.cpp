@@ -607,6 +607,18 @@ TEST_F(GdiRaster, BitBltCopiesFromACompatibleMemoryContext) {
   DeleteDC(mem);
 }
 
+TEST_F(GdiRaster, FlushedSurfacesCanBeCopiedWhileDrawingGoesOn) {
+  const RECT a{0, 0, 5, 5}, b{10, 10, 15, 15};
+  FillRect(Dc, &a, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(GdiFlushDC(Dc));
+  const QImage copy = *DeviceOfDC(Dc)->Surface();
+  FillRect(Dc, &b, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(GdiFlush());
+  EXPECT_EQ(copy.pixel(12, 12), qRgb(255, 255, 255));
+  EXPECT_EQ(copy.pixel(2, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(Px(12, 12), kBlack);
+}
+
 TEST_F(GdiRaster, CreateBitmapRefusesHugeOrOddFormats) {
   EXPECT_EQ(CreateBitmap(100000, 100000, 1, 1, nullptr), 0u);
   EXPECT_EQ(CreateBitmap(8, 8, 2, 1, nullptr), 0u);

@@ -188,6 +188,23 @@ TEST(Brushes, AssignOfAnEqualBrushNotifiesNothing) {
   EXPECT_EQ(changes, 1);
 }
 
+TEST(GraphicsObjects, StockHandlesResetPenAndBrush) {
+  TPen p;
+  p.SetStyle(psDash);
+  p.SetColor(clRed);
+  p.SetHandle(GetStockObject(BLACK_PEN));
+  EXPECT_EQ(p.Style(), psSolid);
+  EXPECT_EQ(p.Color(), clBlack);
+  TBrush b;
+  b.SetHandle(GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(b.Style(), bsClear);
+  const HBRUSH h = CreateHatchBrush(HS_BDIAGONAL, RGB(0, 0, 255));
+  b.SetHandle(h);
+  EXPECT_EQ(b.Style(), bsBDiagonal);
+  EXPECT_EQ(b.Color(), clBlue);
+  DeleteObject(h);
+}
+
 TEST(GraphicsObjects, PublishTheirStoredProperties) {
   EXPECT_NE(TFont::StaticClass().FindProperty(QStringLiteral("Height")), nullptr);
   EXPECT_NE(TPen::StaticClass().FindProperty(QStringLiteral("Mode")), nullptr);
