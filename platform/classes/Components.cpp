@@ -46,13 +46,13 @@ void DefaultExceptionHandler(TObject*) {
 // ---- enumerations --------------------------------------------------------------------------
 
 Integer TEnumInfo::ValueOf(const QString& name) const {
-  for (qsizetype i = 0; i < Names.size(); ++i)
-    if (SameText(Names[i], name)) return static_cast<Integer>(i);
+  for (Integer i = 0; i < FCount; ++i)
+    if (SameText(QString::fromLatin1(FNames[i]), name)) return i;
   return -1;
 }
 
 QString TEnumInfo::NameOf(Int64 value) const {
-  if (value >= 0 && value < Names.size()) return Names[static_cast<qsizetype>(value)];
+  if (value >= 0 && value < FCount) return QString::fromLatin1(FNames[value]);
   return QString::number(value);
 }
 

@@ -74,13 +74,26 @@ private:
   std::uint64_t FBits = 0;
 };
 
-// Names of an enumeration's values, in order from 0; used for enumerations and sets.
-struct TEnumInfo {
-  QString TypeName;
-  QStringList Names;
+// Names of an enumeration's values, in order from 0; used for enumerations and sets. Built from
+// a static array at compile time, so declarations may use it during static initialisation:
+//   constexpr const char* BorderNames[] = {"btNone", "btBox"};
+//   constexpr TEnumInfo BorderTypeInfo("TBorderType", BorderNames);
+class TEnumInfo {
+public:
+  template <std::size_t N>
+  constexpr TEnumInfo(const char* typeName, const char* const (&names)[N])
+      : FTypeName(typeName), FNames(names), FCount(static_cast<Integer>(N)) {}
+  QString TypeName() const { return QString::fromLatin1(FTypeName); }
+  Integer Count() const { return FCount; }
+  // The value's name; out of range: the number.
+  QString NameOf(Int64 value) const;
   // -1 when the name is none of the values (letter case ignored).
   Integer ValueOf(const QString& name) const;
-  QString NameOf(Int64 value) const;
+
+private:
+  const char* FTypeName;
+  const char* const* FNames;
+  Integer FCount;
 };
 
 // Window-message style notifications, dispatched by number (see Messages.h for the numbers).

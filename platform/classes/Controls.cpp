@@ -9,15 +9,6 @@
 
 namespace qel {
 
-const TEnumInfo AlignInfo{QStringLiteral("TAlign"),
-                          {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
-                           QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient"),
-                           QStringLiteral("alCustom")}};
-const TEnumInfo AlignmentInfo{QStringLiteral("TAlignment"),
-                              {QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"), QStringLiteral("taCenter")}};
-const TEnumInfo BevelCutInfo{QStringLiteral("TBevelCut"),
-                             {QStringLiteral("bvNone"), QStringLiteral("bvLowered"), QStringLiteral("bvRaised"),
-                              QStringLiteral("bvSpace")}};
 
 TControlFontHooks& ControlFontHooks() {
   static TControlFontHooks* hooks = new TControlFontHooks;

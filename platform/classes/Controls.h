@@ -16,11 +16,14 @@ using TColor = Integer;
 constexpr TColor DefaultControlColor = static_cast<TColor>(0x80000005);
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-extern const TEnumInfo AlignInfo;
+inline constexpr const char* AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+inline constexpr TEnumInfo AlignInfo("TAlign", AlignNames);
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-extern const TEnumInfo AlignmentInfo;
+inline constexpr const char* AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+inline constexpr TEnumInfo AlignmentInfo("TAlignment", AlignmentNames);
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-extern const TEnumInfo BevelCutInfo;
+inline constexpr const char* BevelCutNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+inline constexpr TEnumInfo BevelCutInfo("TBevelCut", BevelCutNames);
 enum TModalResultValue { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 using TModalResult = Integer;
 

@@ -138,6 +138,7 @@ TApplication* TheApplication = nullptr;
 TScreen* TheScreen = nullptr;
 
 void FreeGlobals() {
+  SetComponentExceptionHandler(nullptr);
   TComponentDeleter free;
   TApplication* app = TheApplication;
   TheApplication = nullptr;
@@ -158,10 +159,7 @@ TApplication* Application() {
     EnsureExitHook();
     TheApplication = NewComponent<TApplication>(nullptr);
     SetComponentExceptionHandler([](TObject* sender) {
-      if (TheApplication)
-        TheApplication->HandleException(sender);
-      else
-        throw;
+      TheApplication->HandleException(sender);
     });
   }
   return TheApplication;

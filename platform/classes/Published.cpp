@@ -14,8 +14,8 @@ namespace {
 QStringList SetNames(const TEnumInfo* info, Int64 v) {
   QStringList names;
   if (!info) return names;
-  for (qsizetype i = 0; i < info->Names.size() && i < 64; ++i)
-    if ((static_cast<std::uint64_t>(v) >> i) & 1) names << info->Names[i];
+  for (Integer i = 0; i < info->Count() && i < 64; ++i)
+    if ((static_cast<std::uint64_t>(v) >> i) & 1) names << info->NameOf(i);
   return names;
 }
 } // namespace
@@ -25,8 +25,8 @@ void WriteOrdinal(TWriter& w, TPropKind kind, const TEnumInfo* info, const QStri
     case pkBoolean: w.WriteBoolean(v != 0); return;
     case pkChar: w.WriteChar(QChar(static_cast<char16_t>(v))); return;
     case pkEnumeration:
-      if (!info || v < 0 || v >= info->Names.size()) throw EWriteError(QString::fromUtf8(ClassesMsg::InvalidPropertyValue));
-      w.WriteIdent(info->Names[static_cast<qsizetype>(v)]);
+      if (!info || v < 0 || v >= info->Count()) throw EWriteError(QString::fromUtf8(ClassesMsg::InvalidPropertyValue));
+      w.WriteIdent(info->NameOf(v));
       return;
     case pkSet: w.WriteSet(SetNames(info, v)); return;
     default: {

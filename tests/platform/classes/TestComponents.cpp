@@ -12,10 +12,6 @@ QStringList& Log() {
   return log;
 }
 
-const TEnumInfo TestBorderInfo{QStringLiteral("TTestBorder"),
-                               {QStringLiteral("tbNone"), QStringLiteral("tbBox"), QStringLiteral("tbUnderLine")}};
-const TEnumInfo TestStyleInfo{QStringLiteral("TTestStyle"),
-                              {QStringLiteral("tsBold"), QStringLiteral("tsItalic"), QStringLiteral("tsUnderline")}};
 
 // ---- font ----------------------------------------------------------------------------------
 

@@ -14,9 +14,11 @@ namespace qel::test {
 QStringList& Log();
 
 enum TTestBorder { tbNone, tbBox, tbUnderLine };
-extern const TEnumInfo TestBorderInfo;
+inline constexpr const char* TestBorderNames[] = {"tbNone", "tbBox", "tbUnderLine"};
+inline constexpr TEnumInfo TestBorderInfo("TTestBorder", TestBorderNames);
 enum TTestStyle { tsBold, tsItalic, tsUnderline };
-extern const TEnumInfo TestStyleInfo;
+inline constexpr const char* TestStyleNames[] = {"tsBold", "tsItalic", "tsUnderline"};
+inline constexpr TEnumInfo TestStyleInfo("TTestStyle", TestStyleNames);
 using TTestStyles = TSet<TTestStyle>;
 using TDrawEvent = TMethod<TObject*, bool&>;
 
