@@ -167,15 +167,14 @@ void TGraphicsObject::Changed() {
 // ---- TFont ----
 
 const TEnumInfo& FontStyleInfo() {
-  static const TEnumInfo info{QStringLiteral("TFontStyle"),
-                              {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
-                               QStringLiteral("fsStrikeOut")}};
+  static constexpr const char* kNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+  static constexpr TEnumInfo info("TFontStyle", kNames);
   return info;
 }
 
 const TEnumInfo& FontPitchInfo() {
-  static const TEnumInfo info{QStringLiteral("TFontPitch"),
-                              {QStringLiteral("fpDefault"), QStringLiteral("fpVariable"), QStringLiteral("fpFixed")}};
+  static constexpr const char* kNames[] = {"fpDefault", "fpVariable", "fpFixed"};
+  static constexpr TEnumInfo info("TFontPitch", kNames);
   return info;
 }
 
@@ -331,22 +330,18 @@ void TFont::SetHandle(HFONT font) {
 // ---- TPen ----
 
 const TEnumInfo& PenStyleInfo() {
-  static const TEnumInfo info{QStringLiteral("TPenStyle"),
-                              {QStringLiteral("psSolid"), QStringLiteral("psDash"), QStringLiteral("psDot"),
-                               QStringLiteral("psDashDot"), QStringLiteral("psDashDotDot"), QStringLiteral("psClear"),
-                               QStringLiteral("psInsideFrame"), QStringLiteral("psUserStyle"),
-                               QStringLiteral("psAlternate")}};
+  static constexpr const char* kNames[] = {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                                            "psInsideFrame", "psUserStyle", "psAlternate"};
+  static constexpr TEnumInfo info("TPenStyle", kNames);
   return info;
 }
 
 const TEnumInfo& PenModeInfo() {
-  static const TEnumInfo info{
-      QStringLiteral("TPenMode"),
-      {QStringLiteral("pmBlack"), QStringLiteral("pmWhite"), QStringLiteral("pmNop"), QStringLiteral("pmNot"),
-       QStringLiteral("pmCopy"), QStringLiteral("pmNotCopy"), QStringLiteral("pmMergePenNot"),
-       QStringLiteral("pmMaskPenNot"), QStringLiteral("pmMergeNotPen"), QStringLiteral("pmMaskNotPen"),
-       QStringLiteral("pmMerge"), QStringLiteral("pmNotMerge"), QStringLiteral("pmMask"), QStringLiteral("pmNotMask"),
-       QStringLiteral("pmXor"), QStringLiteral("pmNotXor")}};
+  static constexpr const char* kNames[] = {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+                                            "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
+                                            "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor",
+                                            "pmNotXor"};
+  static constexpr TEnumInfo info("TPenMode", kNames);
   return info;
 }
 
@@ -435,11 +430,9 @@ void TPen::Assign(const TPersistent* source) {
 // ---- TBrush ----
 
 const TEnumInfo& BrushStyleInfo() {
-  static const TEnumInfo info{QStringLiteral("TBrushStyle"),
-                              {QStringLiteral("bsSolid"), QStringLiteral("bsClear"), QStringLiteral("bsHorizontal"),
-                               QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"),
-                               QStringLiteral("bsBDiagonal"), QStringLiteral("bsCross"),
-                               QStringLiteral("bsDiagCross")}};
+  static constexpr const char* kNames[] = {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                                            "bsBDiagonal", "bsCross", "bsDiagCross"};
+  static constexpr TEnumInfo info("TBrushStyle", kNames);
   return info;
 }
 

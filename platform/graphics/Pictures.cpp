@@ -42,6 +42,14 @@ QByteArray ReadChecked(TStream& s, Int64 count, const char* message) {
   return s.ReadBytes(count);
 }
 
+// A metafile's extent in pixels from a span in its own units: absolute, and bounded so that
+// positions computed from it stay within 32 bits.
+Integer MetaExtent(Int64 from, Int64 to, Integer ppi, Int64 unitsPerInch) {
+  const Int64 span = to > from ? to - from : from - to;
+  const Int64 px = unitsPerInch > 0 ? (span * ppi + unitsPerInch / 2) / unitsPerInch : 0;
+  return static_cast<Integer>(std::min<Int64>(px, 1 << 20));
+}
+
 void DrawImageOn(TCanvas& canvas, const RECT& r, const QImage& image, bool mono) {
   if (image.isNull() || !canvas.Handle()) return;
   StretchImage(canvas.Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, image, mono);
@@ -362,8 +370,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
     const QByteArray bytes = ReadChecked(stream, U32(head, 48), GraphicsMsg::InvalidMetafile);
     FBytes = bytes;
     FEnhanced = true;
-    FWidth = MulDiv(I32(head, 32) - I32(head, 24), ppi, 2540);
-    FHeight = MulDiv(I32(head, 36) - I32(head, 28), ppi, 2540);
+    FWidth = MetaExtent(I32(head, 24), I32(head, 32), ppi, 2540);
+    FHeight = MetaExtent(I32(head, 28), I32(head, 36), ppi, 2540);
     return;
   }
   if (head.size() >= 40 && U32(head, 0) == 0x9AC6CDD7) {
@@ -373,8 +381,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
     const Int64 size = 22 + 2LL * U32(head, 22 + 6);
     FBytes = ReadChecked(stream, size, GraphicsMsg::InvalidMetafile);
     FEnhanced = false;
-    FWidth = MulDiv(I16(head, 10) - I16(head, 6), ppi, inch);
-    FHeight = MulDiv(I16(head, 12) - I16(head, 8), ppi, inch);
+    FWidth = MetaExtent(I16(head, 6), I16(head, 10), ppi, inch);
+    FHeight = MetaExtent(I16(head, 8), I16(head, 12), ppi, inch);
     return;
   }
   Invalid(GraphicsMsg::InvalidMetafile);

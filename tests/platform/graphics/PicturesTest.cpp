@@ -4,6 +4,7 @@
 #include "platform/graphics/Pictures.h"
 
 #include <QBuffer>
+#include <cstring>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -399,6 +400,19 @@ TEST(Pictures, MetafileDrawsAFrameWithACross) {
   EXPECT_NE(GetPixel(dc, 30, 30), RGB(255, 255, 255));  // the cross
   EXPECT_EQ(GetPixel(dc, 30, 12), RGB(255, 255, 255));
   DeleteDC(dc);
+}
+
+TEST(Pictures, MetafileWithAnExtremeFrameGetsABoundedSize) {
+  QByteArray emf = EmfHeader();
+  const std::int32_t lowest = INT32_MIN + 1;
+  std::memcpy(emf.data() + 24, &lowest, 4);  // frame left
+  TMemoryStream s;
+  s.WriteBytes(emf);
+  s.SetPosition(0);
+  TMetafile mf;
+  mf.LoadFromStream(s);
+  EXPECT_GT(mf.Width(), 0);
+  EXPECT_LE(mf.Width(), 1 << 20);
 }
 
 TEST(Pictures, TruncatedMetafileIsRefused) {
