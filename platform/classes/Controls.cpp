@@ -510,7 +510,30 @@ void TControlScrollBar::Assign(const TPersistent* source) {
 QEL_DEFINE_CLASS(TScrollingWinControl, c) {
   c.Object("HorzScrollBar", &TScrollingWinControl::HorzScrollBar).Hidden();
   c.Object("VertScrollBar", &TScrollingWinControl::VertScrollBar).Hidden();
+  c.Message(WM_HSCROLL, &TScrollingWinControl::WMHScroll);
+  c.Message(WM_VSCROLL, &TScrollingWinControl::WMVScroll);
 }
+
+namespace {
+void ScrollMessage(TControlScrollBar& bar, Integer page, const TMessage& m) {
+  const Integer pos = bar.Position();
+  switch (m.WParam & 0xFFFF) {
+    case SB_LINEUP: bar.SetPosition(pos - bar.Increment()); break;
+    case SB_LINEDOWN: bar.SetPosition(pos + bar.Increment()); break;
+    case SB_PAGEUP: bar.SetPosition(pos - page); break;
+    case SB_PAGEDOWN: bar.SetPosition(pos + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: bar.SetPosition(static_cast<Integer>((m.WParam >> 16) & 0xFFFF)); break;
+    case SB_TOP: bar.SetPosition(0); break;
+    case SB_BOTTOM: bar.SetPosition(bar.MaxPosition()); break;
+    default: break;
+  }
+}
+} // namespace
+
+void TScrollingWinControl::WMHScroll(TMessage& m) { ScrollMessage(*FHorzScrollBar, ClientWidth(), m); }
+
+void TScrollingWinControl::WMVScroll(TMessage& m) { ScrollMessage(*FVertScrollBar, ClientHeight(), m); }
 
 TScrollingWinControl::TScrollingWinControl(TComponent* owner)
     : TWinControl(owner),

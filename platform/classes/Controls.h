@@ -280,6 +280,12 @@ public:
   // Moves every child by (dx, dy).
   void ScrollBy(Integer dx, Integer dy);
 
+protected:
+  // WM_HSCROLL / WM_VSCROLL: a line is Increment, a page the client extent, SB_THUMBPOSITION and
+  // SB_THUMBTRACK take the position from the high word of WParam.
+  void WMHScroll(TMessage& m);
+  void WMVScroll(TMessage& m);
+
 private:
   std::unique_ptr<TControlScrollBar> FHorzScrollBar;
   std::unique_ptr<TControlScrollBar> FVertScrollBar;

@@ -2,6 +2,7 @@
 
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
+#include "platform/classes/Streaming.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -68,6 +69,20 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 QEL_DEFINE_CLASS(TForm, c) {}
+
+QEL_DEFINE_CLASS(TCustomFrame, c) {
+  for (const char* name : {"Align", "Color", "Font", "ParentColor", "ParentFont", "Visible", "HorzScrollBar",
+                           "VertScrollBar", "OnClick", "OnResize"})
+    c.Publish(name);
+}
+
+TCustomFrame::TCustomFrame(TComponent* owner) : TScrollingWinControl(owner) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FWidth = 320;
+  FHeight = 240;
+}
+
+QEL_DEFINE_CLASS(TFrame, c) {}
 QEL_DEFINE_CLASS(TDataModule, c) {}
 
 TCustomForm* GetParentForm(const TControl* control) {
@@ -158,6 +173,14 @@ TApplication* Application() {
   if (!TheApplication) {
     EnsureExitHook();
     TheApplication = NewComponent<TApplication>(nullptr);
+    // "Form2.Button1" names a component of a root the application owns.
+    static const Integer finder = RegisterFindGlobalComponent([](const QString& name) -> TComponent* {
+      const qsizetype dot = name.indexOf(QLatin1Char('.'));
+      if (dot <= 0 || !TheApplication) return nullptr;
+      TComponent* root = TheApplication->FindComponent(name.left(dot));
+      return root ? root->FindComponent(name.mid(dot + 1)) : nullptr;
+    });
+    (void)finder;
     SetComponentExceptionHandler([](TObject* sender) {
       TheApplication->HandleException(sender);
     });

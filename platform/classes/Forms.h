@@ -43,6 +43,19 @@ public:
   explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
 
+// A frame: a scrolling container that is its own root of a definition, placed on forms.
+class TCustomFrame : public TScrollingWinControl {
+  QEL_CLASS(TCustomFrame, TScrollingWinControl)
+public:
+  explicit TCustomFrame(TComponent* owner);
+};
+
+class TFrame : public TCustomFrame {
+  QEL_CLASS(TFrame, TCustomFrame)
+public:
+  explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
+};
+
 // A root without a window, for definitions of non-visual components.
 class TDataModule : public TComponent {
   QEL_CLASS(TDataModule, TComponent)

@@ -30,6 +30,37 @@ bool IsAscii(const QString& s) {
 
 } // namespace
 
+// ---- global references ---------------------------------------------------------------------
+
+namespace {
+struct GlobalFinders {
+  std::vector<std::pair<Integer, TFindGlobalComponent>> List;
+  Integer Next = 1;
+};
+GlobalFinders& Finders() {
+  static GlobalFinders* f = new GlobalFinders;
+  return *f;
+}
+} // namespace
+
+Integer RegisterFindGlobalComponent(TFindGlobalComponent finder) {
+  const Integer id = Finders().Next++;
+  Finders().List.push_back({id, std::move(finder)});
+  return id;
+}
+
+void UnregisterFindGlobalComponent(Integer id) {
+  auto& list = Finders().List;
+  list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; }), list.end());
+}
+
+TComponent* FindGlobalComponent(const QString& name) {
+  for (const auto& [id, finder] : Finders().List)
+    if (finder)
+      if (TComponent* c = finder(name)) return c;
+  return nullptr;
+}
+
 // ---- extended floats -----------------------------------------------------------------------
 
 void DoubleToExtended(double value, Byte out[10]) {
@@ -531,7 +562,9 @@ void TReader::FixupReferences() {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && SameText(name.left(dot), FRoot->Name()))
       if (TComponent* c = FRoot->FindComponent(name.mid(dot + 1))) return c;
-    return OnFindComponent ? OnFindComponent(name) : nullptr;
+    if (OnFindComponent)
+      if (TComponent* c = OnFindComponent(name)) return c;
+    return FindGlobalComponent(name);
   };
   std::vector<Fixup> fixups;
   fixups.swap(FFixups);

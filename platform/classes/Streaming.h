@@ -189,6 +189,14 @@ private:
   QString FPropPath;
 };
 
+// Finders for references to components of other roots ("Module.Component"), asked in the order
+// registered when a reader's own OnFindComponent does not answer. The application registers one
+// that looks through the roots it owns.
+using TFindGlobalComponent = std::function<TComponent*(const QString& name)>;
+Integer RegisterFindGlobalComponent(TFindGlobalComponent finder);
+void UnregisterFindGlobalComponent(Integer id);
+TComponent* FindGlobalComponent(const QString& name);
+
 // Extended (80-bit) encoding of the binary form.
 void DoubleToExtended(double value, Byte out[10]);
 // False for NaN and infinities.

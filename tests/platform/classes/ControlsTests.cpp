@@ -1,5 +1,7 @@
 #include "tests/platform/classes/TestComponents.h"
 
+#include "platform/classes/Messages.h"
+
 #include <gtest/gtest.h>
 
 namespace qel::test {
@@ -249,6 +251,15 @@ TEST_F(ControlsTest, ScrollBoxMovesItsChildren) {
   EXPECT_EQ(page->VertScrollBar()->Position(), 200);
   EXPECT_EQ(band->Top(), -50);
   page->VertScrollBar()->SetPosition(0);
+  EXPECT_EQ(band->Top(), 150);
+  // The scroll messages a host routes to it.
+  SendMessage(page, WM_VSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(page->VertScrollBar()->Position(), 8);
+  SendMessage(page, WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(page->VertScrollBar()->Position(), 108);
+  SendMessage(page, WM_VSCROLL, SB_THUMBPOSITION | (150u << 16));
+  EXPECT_EQ(band->Top(), 0);
+  SendMessage(page, WM_VSCROLL, SB_TOP);
   EXPECT_EQ(band->Top(), 150);
 }
 

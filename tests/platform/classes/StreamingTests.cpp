@@ -431,6 +431,28 @@ TEST_F(StreamingTest, ClipboardTextPastesWithRenamedClashes) {
   EXPECT_EQ(page->Bands.size(), 3u);
 }
 
+TEST_F(StreamingTest, ReferencesToOtherRootsUseTheirQualifiedNames) {
+  auto* other = NewComponent<TTestForm>(Application());
+  other->SetName(QStringLiteral("Other"));
+  auto* page = NewComponent<TTestPage>(other);
+  page->SetParent(other);
+  auto* band = NewComponent<TTestBand>(other);
+  band->SetParent(page);
+  auto* shared = NewComponent<TTestLabel>(other);
+  shared->SetName(QStringLiteral("Shared"));
+  shared->SetParent(band);
+  const QString text = QStringLiteral("object F: TTestForm\r\n  object V: TTestVar\r\n    Source = Other.Shared\r\n"
+                                      "  end\r\nend\r\n");
+  RootFromText(text, form.get());
+  auto* var = Find<TTestVar>(form.get(), "V");
+  EXPECT_EQ(var->Source(), shared);
+  EXPECT_TRUE(RootToText(form.get()).contains(QStringLiteral("Source = Other.Shared")));
+  // Freed elsewhere, the reference is cleared rather than left dangling.
+  other->Free();
+  EXPECT_EQ(var->Source(), nullptr);
+  EXPECT_EQ(LoadError(text), QStringLiteral("Error reading V.Source: Component 'Other.Shared' not found on line 3"));
+}
+
 TEST_F(StreamingTest, FilesKeepTheChosenForm) {
   RootFromText(QString::fromLatin1(FullDefinition), form.get());
   const QString name = CreateTempFile(QStringLiteral("qeldef"));
