@@ -32,6 +32,10 @@ struct GdiObject {
   int SelectedIn = 0;  // memory contexts holding this bitmap
   std::vector<PALETTEENTRY> Palette;
   RECT Region;
+  // A font's Qt form at the em size it was last used with.
+  int CachedEm = -1;
+  QFont CachedFont;
+  GdiFontMetrics CachedMetrics;
 };
 
 struct DcState {
@@ -529,13 +533,18 @@ struct FontSpec {
 };
 
 FontSpec CurrentFont(const DeviceContext& dc) {
-  const GdiObject* f = ObjOf(dc.S.Font, OBJ_FONT);
+  GdiObject* f = ObjOf(dc.S.Font, OBJ_FONT);
   if (!f) f = ObjOf(Stock(SYSTEM_FONT), OBJ_FONT);
   FontSpec spec;
   const int devHeight = MapH(dc.S, f->Font.lfHeight);
   const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -std::abs(devHeight) : std::abs(devHeight));
-  spec.Font = QFontFromLogFont(f->Font, em);
-  spec.Metrics = FontMetrics(spec.Font);
+  if (f->CachedEm != em) {
+    f->CachedFont = QFontFromLogFont(f->Font, em);
+    f->CachedMetrics = FontMetrics(f->CachedFont);
+    f->CachedEm = em;
+  }
+  spec.Font = f->CachedFont;
+  spec.Metrics = f->CachedMetrics;
   spec.Angle = f->Font.lfEscapement / 10.0;
   return spec;
 }
@@ -684,14 +693,14 @@ HDC CreateDeviceDC(std::unique_ptr<GdiDevice> device) {
   return h;
 }
 
-HDC CreateRasterDC(int width, int height, int dpiX, int dpiY) {
+HDC CreateRasterDC(int width, int height, int dpiX, int dpiY, int technology) {
   if (!SizeAllowed(width, height)) return 0;
-  return CreateDeviceDC(std::make_unique<RasterDevice>(width, height, dpiX, dpiY));
+  return CreateDeviceDC(std::make_unique<RasterDevice>(width, height, dpiX, dpiY, technology));
 }
 
-HDC CreateImageDC(QImage* image, int dpiX, int dpiY) {
+HDC CreateImageDC(QImage* image, int dpiX, int dpiY, int technology) {
   if (!image || image->isNull()) return 0;
-  return CreateDeviceDC(std::make_unique<RasterDevice>(image, dpiX, dpiY));
+  return CreateDeviceDC(std::make_unique<RasterDevice>(image, dpiX, dpiY, technology));
 }
 
 HDC CreatePdfDC(const QString& fileName, const PdfPageSetup& setup) {

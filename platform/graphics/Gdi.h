@@ -33,9 +33,9 @@ using HRGN = HGDIOBJ;
 // The context owns the device; DeleteDC frees both.
 HDC CreateDeviceDC(std::unique_ptr<GdiDevice> device);
 // A white raster image of its own.
-HDC CreateRasterDC(int width, int height, int dpiX = 96, int dpiY = 96);
+HDC CreateRasterDC(int width, int height, int dpiX = 96, int dpiY = 96, int technology = DT_RASDISPLAY);
 // The caller's image, which must outlive the context.
-HDC CreateImageDC(QImage* image, int dpiX = 96, int dpiY = 96);
+HDC CreateImageDC(QImage* image, int dpiX = 96, int dpiY = 96, int technology = DT_RASDISPLAY);
 HDC CreatePdfDC(const QString& fileName, const PdfPageSetup& setup = {});
 HDC CreatePaintDeviceDC(QPaintDevice* device, int dpiX = 96, int dpiY = 96, int technology = DT_RASDISPLAY);
 HDC CreatePainterDC(QPainter* painter, const DeviceCaps& caps);

@@ -72,6 +72,7 @@ struct DesignMetrics {
   double LineGap = 0;
   double AvgCharWidth = 0;
   double MaxAdvance = 0;
+  bool FixedPitch = false;
   bool Valid = false;
 };
 
@@ -129,6 +130,7 @@ DesignMetrics ReadDesignMetrics(const QFont& font) {
     m.MaxAdvance = fm.maxWidth();
     m.Valid = true;
   }
+  m.FixedPitch = QFontInfo(probe).fixedPitch();
   std::lock_guard<std::mutex> lock(gFontMutex);
   cache.insert(key, m);
   return m;
@@ -207,7 +209,7 @@ GdiFontMetrics FontMetrics(const QFont& font) {
   r.ExternalLeading = std::max(0, Scaled(gap, em, m.UnitsPerEm));
   r.AveCharWidth = Scaled(m.AvgCharWidth, em, m.UnitsPerEm);
   r.MaxCharWidth = Scaled(m.MaxAdvance, em, m.UnitsPerEm);
-  r.FixedPitch = QFontInfo(font).fixedPitch();
+  r.FixedPitch = m.FixedPitch;
   return r;
 }
 
