@@ -168,6 +168,7 @@ void TPersistent::AssignError(const TPersistent* source) const {
 // ---- exception routing ---------------------------------------------------------------------
 
 void HandleComponentException(TObject* sender) {
+  if (!std::current_exception()) return;
   auto& handler = Reg().ExceptionHandler;
   try {
     if (handler)

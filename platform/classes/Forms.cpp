@@ -113,6 +113,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleException(TObject* sender) {
+  if (!std::current_exception()) return;  // called outside a handler: nothing to report
   try {
     throw;
   } catch (const EAbort&) {

@@ -85,8 +85,8 @@ public:
 
   // Runs the posted messages and, when a Qt application object exists, its pending events.
   void ProcessMessages();
-  // Call inside a catch block: EAbort is ignored; OnException gets the rest when assigned, else
-  // the message goes to standard error. Never raises.
+  // Call inside a catch block (elsewhere it does nothing): EAbort is ignored; OnException gets the
+  // rest when assigned, else the message goes to standard error. Never raises.
   void HandleException(TObject* sender);
   TExceptionEvent OnException;
 

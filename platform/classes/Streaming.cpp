@@ -5,6 +5,7 @@
 #include "platform/rtl/RtlStrings.h"
 
 #include <QLocale>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -638,7 +639,13 @@ void TReader::ReadRootComponent(TComponent* root) {
     const QString name = ReadStr();
     root->SetComponentStateFlag(csLoading, true);
     root->SetComponentStateFlag(csReading, true);
-    if (root->Name().isEmpty() && !name.isEmpty()) root->SetName(name);
+    if (root->Name().isEmpty() && IsValidIdent(name)) {
+      // A second root read from the same definition gets Name_1, Name_2, ... among its owner's.
+      QString unique = name;
+      TComponent* owner = root->Owner();
+      for (int i = 1; owner && owner->FindComponent(unique); ++i) unique = name + QStringLiteral("_%1").arg(i);
+      root->SetName(unique);
+    }
     root->ReadState(*this);
     root->SetComponentStateFlag(csReading, false);
     FLoaded.push_back(root);
@@ -1533,10 +1540,15 @@ void RootFromText(const QString& text, TComponent* root) {
 }
 
 void SaveRootToFile(const QString& fileName, TComponent* root, TStreamOriginalFormat format) {
-  // Written in memory first, so a failure leaves no half-written definition behind.
+  // Written in memory first and replaced in one step, so a failure leaves the old file as it was.
   TMemoryStream data;
   WriteRootToStream(data, root, format);
-  data.SaveToFile(fileName);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(QString::fromLatin1(RtlMsg::FCreateError), {fileName, file.errorString()});
+  const QByteArray bytes = data.Bytes();
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw EWriteError(QString::fromLatin1(RtlMsg::WriteError));
 }
 
 void LoadRootFromFile(const QString& fileName, TComponent* root) {

@@ -453,6 +453,23 @@ TEST_F(StreamingTest, ReferencesToOtherRootsUseTheirQualifiedNames) {
   EXPECT_EQ(LoadError(text), QStringLiteral("Error reading V.Source: Component 'Other.Shared' not found on line 3"));
 }
 
+TEST_F(StreamingTest, RootsReadTwiceUnderOneOwnerGetUniqueNames) {
+  const QString text = QStringLiteral("object Report: TTestForm\r\nend\r\n");
+  auto* first = NewComponent<TTestForm>(Application());
+  auto* second = NewComponent<TTestForm>(Application());
+  RootFromText(text, first);
+  RootFromText(text, second);
+  EXPECT_EQ(first->Name(), QStringLiteral("Report"));
+  EXPECT_EQ(second->Name(), QStringLiteral("Report_1"));
+  first->Free();
+  second->Free();
+}
+
+TEST_F(StreamingTest, SavingOverAFileThatCannotBeWrittenKeepsIt) {
+  RootFromText(QString::fromLatin1(FullDefinition), form.get());
+  EXPECT_THROW(SaveRootToFile(QStringLiteral("/nonexistent-dir/x.def"), form.get()), EFCreateError);
+}
+
 TEST_F(StreamingTest, FilesKeepTheChosenForm) {
   RootFromText(QString::fromLatin1(FullDefinition), form.get());
   const QString name = CreateTempFile(QStringLiteral("qeldef"));
