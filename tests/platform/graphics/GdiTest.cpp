@@ -718,6 +718,32 @@ TEST(GdiRecording, CallsAreLoggedAfterMapping) {
   DeleteDC(dc);
 }
 
+TEST(GdiRecording, ObjectSelectionsAndStateAreLogged) {
+  const HDC dc = CreateRecordingDC(DeviceCaps::Surface(1000, 1000, 600, 600));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 96, 96, nullptr);
+  SetViewportExtEx(dc, 600, 600, nullptr);
+  LOGFONTW lf;
+  lf.lfHeight = -13;
+  lf.lfWeight = FW_BOLD;
+  SetLogFontFaceName(lf, QStringLiteral("Arial"));
+  const HFONT f = CreateFontIndirectW(&lf);
+  SelectObject(dc, f);
+  const HPEN p = CreatePen(PS_DOT, 2, RGB(1, 2, 3));
+  SelectObject(dc, p);
+  SetTextAlign(dc, TA_BASELINE | TA_RIGHT);
+  SetBkMode(dc, TRANSPARENT);
+  const QStringList lines = DeviceOfDCAs<RecordingDevice>(dc)->Lines(
+      {QStringLiteral("SelectFont"), QStringLiteral("SelectPen"), QStringLiteral("SetTextAlign"),
+       QStringLiteral("SetBkMode")});
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("SelectFont(-81,700,0,0,0,0,\"Arial\")"),
+                                QStringLiteral("SelectPen(2,2,197121)"), QStringLiteral("SetTextAlign(26)"),
+                                QStringLiteral("SetBkMode(1)")}));
+  DeleteDC(dc);
+  DeleteObject(f);
+  DeleteObject(p);
+}
+
 TEST(GdiRecording, DocumentCallsAreLoggedAndCheckedForOrder) {
   const HDC dc = CreateRecordingDC();
   EXPECT_GT(StartDoc(dc, QStringLiteral("Job")), 0);
