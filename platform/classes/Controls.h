@@ -93,6 +93,7 @@ public:
 
   // nullptr until the graphics layer installs its font factory.
   TPersistent* Font() const { return FFont.get(); }
+  template <class F> F* FontAs() const { return dynamic_cast<F*>(FFont.get()); }
   void SetFont(const TPersistent* font);
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
@@ -110,6 +111,7 @@ public:
   // A host paints: it hands over its canvas (the graphics layer's) for the time of Paint.
   void PaintWith(TPersistent* canvas);
   TPersistent* Canvas() const { return FCanvas; }
+  template <class C> C* CanvasAs() const { return dynamic_cast<C*>(FCanvas); }
   virtual void Paint() {}
 
   // The framework's rescaling when a form's resolution changes: bounds (and font) by m/d.

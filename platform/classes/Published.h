@@ -21,6 +21,7 @@
 #include "platform/rtl/RtlLists.h"
 
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -45,7 +46,13 @@ template <class V> V FromOrdinal(Int64 v) {
   if constexpr (requires { V::FromBits(0); }) return V::FromBits(static_cast<std::uint64_t>(v));
   else if constexpr (std::is_same_v<V, QChar>) return QChar(static_cast<char16_t>(v));
   else if constexpr (std::is_same_v<V, bool>) return v != 0;
-  else return static_cast<V>(v);
+  else if constexpr (std::is_integral_v<V>) {
+    // A stored value that the property's type cannot hold is refused, not cut down.
+    if (v < static_cast<Int64>(std::numeric_limits<V>::min()) ||
+        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<V>::max())))
+      InvalidValue();
+    return static_cast<V>(v);
+  } else return static_cast<V>(v);
 }
 template <class T, class G> using GetResult = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
 } // namespace published_detail

@@ -207,7 +207,10 @@ void TTestLabel::Click() {
 
 // ---- var -----------------------------------------------------------------------------------
 
-QEL_DEFINE_CLASS(TTestVar, c) { c.Component("Source", &TTestVar::Source, &TTestVar::SetSource); }
+QEL_DEFINE_CLASS(TTestVar, c) {
+  c.Component("Source", &TTestVar::Source, &TTestVar::SetSource);
+  c.Integer("Level", &TTestVar::Level, &TTestVar::SetLevel).Default(0);
+}
 
 void TTestVar::SetSource(TTestLabel* l) {
   FSource = l;

@@ -185,12 +185,15 @@ public:
   explicit TTestVar(TComponent* owner) : TComponent(owner) {}
   TTestLabel* Source() const { return FSource; }
   void SetSource(TTestLabel* l);
+  Byte Level() const { return FLevel; }
+  void SetLevel(Byte l) { FLevel = l; }
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
   TTestLabel* FSource = nullptr;
+  Byte FLevel = 0;
 };
 
 void RegisterTestClasses();
