@@ -1666,9 +1666,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
   DeviceContext* d = Dc(dest);
   DeviceContext* s = Dc(src);
   if (!d) return 0;
+  const bool patternOnly = rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == DSTINVERT;
+  if (!s && !patternOnly) return 0;  // a copy needs a source
   const QPoint p0 = MapPt(d->S, x, y);
   const int w = MapW(d->S, width), h = MapH(d->S, height);
-  if (!s || rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == DSTINVERT) {
+  if (patternOnly) {
     Log(*d, "PatBlt", {p0.x(), p0.y(), p0.x() + w, p0.y() + h, int(rop)});
     Paint p(*d);
     if (!p) return 1;
@@ -1681,7 +1683,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
       p->setCompositionMode(QPainter::RasterOp_NotDestination);
       p->fillRect(r, Qt::black);
     }
-    return s || rop != SRCCOPY ? 1 : 0;
+    return 1;
   }
   const QImage* img = s->Device->Surface();
   const QPoint sp = MapPt(s->S, xSrc, ySrc);

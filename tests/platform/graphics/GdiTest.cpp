@@ -619,6 +619,15 @@ TEST_F(GdiRaster, FlushedSurfacesCanBeCopiedWhileDrawingGoesOn) {
   EXPECT_EQ(Px(12, 12), kBlack);
 }
 
+TEST_F(GdiRaster, BitBltWithoutASourceOnlyDoesPatternOperations) {
+  EXPECT_FALSE(BitBlt(Dc, 0, 0, 10, 10, 0, 0, 0, SRCCOPY));
+  EXPECT_EQ(InkBox(), RECT{});
+  EXPECT_TRUE(BitBlt(Dc, 0, 0, 10, 10, 0, 0, 0, BLACKNESS));
+  EXPECT_EQ(InkBox(), (RECT{0, 0, 10, 10}));
+  EXPECT_TRUE(PatBlt(Dc, 0, 0, 10, 10, DSTINVERT));
+  EXPECT_EQ(InkBox(), RECT{});
+}
+
 TEST_F(GdiRaster, CreateBitmapRefusesHugeOrOddFormats) {
   EXPECT_EQ(CreateBitmap(100000, 100000, 1, 1, nullptr), 0u);
   EXPECT_EQ(CreateBitmap(8, 8, 2, 1, nullptr), 0u);
