@@ -1393,15 +1393,12 @@ private:
       case vaList: {
         R.ReadValue();
         Append(QStringLiteral("("));
-        bool any = false;
         while (!R.EndOfList()) {
           Emit(Pad(indent + 2));
           ConvertValue(indent + 2);
-          any = true;
         }
         R.ReadValue();
         Append(QStringLiteral(")"));
-        (void)any;
         return;
       }
       case vaInt8:
