@@ -1469,6 +1469,27 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size) {
   return GetTextExtentPoint32(hdc, TextOf(text, count), size);
 }
 
+BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx, SIZE* size) {
+  QEL_DC_OR(0);
+  const QString s = TextOf(text, count);
+  const FontSpec font = CurrentFont(*dc);
+  const std::vector<double> after = TextPrefixAdvances(font.Font, s);
+  const int maxDevice = maxExtent < 0 ? -1 : std::abs(MapW(dc->S, maxExtent));
+  int n = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    const int e = static_cast<int>(std::lround(after[i]));
+    if (maxDevice >= 0 && e > maxDevice) break;
+    if (dx) dx[i] = std::abs(UnmapW(dc->S, e));
+    ++n;
+  }
+  if (fit) *fit = n;
+  if (size) {
+    size->cx = std::abs(UnmapW(dc->S, TextAdvance(font.Font, s)));
+    size->cy = std::abs(UnmapH(dc->S, font.Metrics.Height));
+  }
+  return 1;
+}
+
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   QEL_DC_OR(0);
   if (!tm) return 0;

@@ -156,6 +156,9 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const QString& text);
 BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* size);
 BOOL GetTextExtentPoint32(HDC hdc, const QString& text, SIZE* size);
+// How many characters fit in maxExtent (fit, when given) and the extent after each character
+// (dx, count entries, when given); size is the extent of the whole text. Logical units.
+BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent, int* fit, int* dx, SIZE* size);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRICW* tm);
 int GetTextFaceW(HDC hdc, int count, WCHAR* face);

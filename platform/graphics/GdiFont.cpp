@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -216,6 +217,19 @@ GdiFontMetrics FontMetrics(const QFont& font) {
 double TextAdvanceF(const QFont& font, const QString& text) {
   if (text.isEmpty()) return 0;
   return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+std::vector<double> TextPrefixAdvances(const QFont& font, const QString& text) {
+  std::vector<double> out;
+  if (text.isEmpty()) return out;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e9);
+  layout.endLayout();
+  out.reserve(static_cast<size_t>(text.size()));
+  for (int i = 1; i <= text.size(); ++i) out.push_back(line.cursorToX(i));
+  return out;
 }
 
 int TextAdvance(const QFont& font, const QString& text) {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <vector>
 
 namespace qel {
 
@@ -38,5 +39,7 @@ GdiFontMetrics FontMetrics(const QFont& font);
 // Advance width of a text in device pixels (kerning included), rounded.
 int TextAdvance(const QFont& font, const QString& text);
 double TextAdvanceF(const QFont& font, const QString& text);
+// The advance after each UTF-16 unit of the text (kerning included), in device pixels.
+std::vector<double> TextPrefixAdvances(const QFont& font, const QString& text);
 
 } // namespace qel

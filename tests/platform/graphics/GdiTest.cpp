@@ -3,6 +3,7 @@
 #include "platform/graphics/GdiFont.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -432,6 +433,23 @@ TEST_F(GdiRaster, TextMetricsComeFromTheWindowsMetricsOfTheFace) {
   SIZE none;
   GetTextExtentPoint32(Dc, QString(), &none);
   EXPECT_EQ(none.cx, 0);
+}
+
+TEST_F(GdiRaster, ExtentExCountsWhatFitsAndGivesRunningExtents) {
+  UseFont(-13);
+  const QString text = QStringLiteral("Hello world");
+  SIZE whole, hello;
+  GetTextExtentPoint32(Dc, text, &whole);
+  GetTextExtentPoint32(Dc, QStringLiteral("Hello"), &hello);
+  std::vector<int> dx(static_cast<size_t>(text.size()));
+  int fit = -1;
+  SIZE s;
+  ASSERT_TRUE(GetTextExtentExPointW(Dc, reinterpret_cast<const WCHAR*>(text.utf16()), static_cast<int>(text.size()),
+                                    hello.cx, &fit, dx.data(), &s));
+  EXPECT_EQ(fit, 5);
+  EXPECT_EQ(dx[4], hello.cx);
+  EXPECT_EQ(s, whole);
+  EXPECT_TRUE(std::is_sorted(dx.begin(), dx.begin() + fit));
 }
 
 TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
