@@ -19,6 +19,7 @@ struct Registries {
   std::unordered_map<quint64, TComponent*> Handles;
   quint64 NextHandle = 1;
   std::function<void(TObject*)> ExceptionHandler;
+  std::vector<std::pair<QString, std::vector<const TClassInfo*>>> Palette;
 };
 
 Registries& Reg() {
@@ -476,6 +477,34 @@ const TClassInfo& FindClass(const QString& name) {
   const TClassInfo* c = GetClass(name);
   if (!c) throw EClassNotFound(QString::fromUtf8(ClassesMsg::ClassNotFound), {name});
   return *c;
+}
+
+void RegisterComponents(const QString& page, std::initializer_list<const TClassInfo*> infos) {
+  auto& palette = Reg().Palette;
+  auto it = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return SameText(p.first, page); });
+  if (it == palette.end()) {
+    palette.push_back({page, {}});
+    it = palette.end() - 1;
+  }
+  for (const TClassInfo* i : infos) {
+    if (!i) continue;
+    RegisterClass(*i);
+    if (std::find(it->second.begin(), it->second.end(), i) == it->second.end()) it->second.push_back(i);
+  }
+}
+
+void RegisterNoIcon(std::initializer_list<const TClassInfo*> infos) { RegisterClasses(infos); }
+
+QStringList PalettePages() {
+  QStringList pages;
+  for (const auto& p : Reg().Palette) pages << p.first;
+  return pages;
+}
+
+std::vector<const TClassInfo*> PaletteClasses(const QString& page) {
+  for (const auto& p : Reg().Palette)
+    if (SameText(p.first, page)) return p.second;
+  return {};
 }
 
 void RegisterIntegerConsts(const QString& typeName, TIntToIdent toIdent, TIdentToInt fromIdent) {

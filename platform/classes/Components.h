@@ -427,6 +427,13 @@ void UnRegisterClass(const TClassInfo& info);
 const TClassInfo* GetClass(const QString& name);
 const TClassInfo& FindClass(const QString& name);
 
+// The palette a designer offers: registered classes by page, in registration order. RegisterNoIcon
+// registers classes that are created only by other components (not offered).
+void RegisterComponents(const QString& page, std::initializer_list<const TClassInfo*> infos);
+void RegisterNoIcon(std::initializer_list<const TClassInfo*> infos);
+QStringList PalettePages();
+std::vector<const TClassInfo*> PaletteClasses(const QString& page);
+
 // Integer properties whose values have names (colours, cursors): the stored form writes the
 // name when there is one.
 using TIntToIdent = std::function<bool(Int64 value, QString& ident)>;

@@ -201,6 +201,18 @@ TEST_F(ComponentsTest, ClassRegistryFindsByNameIgnoringCaseAndCreates) {
   EXPECT_FALSE(TPersistent::StaticClass().CanCreate());
 }
 
+TEST_F(ComponentsTest, PaletteListsRegisteredClassesByPage) {
+  RegisterComponents(QStringLiteral("Test page"), {&TTestBand::StaticClass(), &TTestLabel::StaticClass()});
+  RegisterComponents(QStringLiteral("TEST PAGE"), {&TTestBand::StaticClass(), &TTestVar::StaticClass()});
+  RegisterNoIcon({&TTestPage::StaticClass()});
+  EXPECT_TRUE(PalettePages().contains(QStringLiteral("Test page")));
+  const auto classes = PaletteClasses(QStringLiteral("test page"));
+  ASSERT_EQ(classes.size(), 3u);
+  EXPECT_EQ(classes[0], &TTestBand::StaticClass());
+  EXPECT_EQ(classes[2], &TTestVar::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TTestPage")), &TTestPage::StaticClass());
+}
+
 TEST_F(ComponentsTest, PublishedPropertiesAreInheritedInDeclarationOrder) {
   QStringList names;
   for (const TPropInfo* p : TTestBand::StaticClass().Properties()) names << p->Name();
