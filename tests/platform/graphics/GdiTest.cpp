@@ -571,6 +571,15 @@ TEST_F(GdiRaster, MissingFaceFallsBackAndStillDraws) {
   EXPECT_NE(InkBox(), RECT{});
 }
 
+TEST(GdiFontMeasure, AdvancesScaleWithTheEmSizeOnEveryDevice) {
+  LOGFONTW lf;
+  SetLogFontFaceName(lf, QStringLiteral("Arial"));
+  const QString text = QStringLiteral("Unhinted advances keep a line the same length on screen and on paper");
+  const double screen = TextAdvanceF(QFontFromLogFont(lf, 13), text) / 13;
+  const double printer = TextAdvanceF(QFontFromLogFont(lf, 83), text) / 83;
+  EXPECT_NEAR(screen / printer, 1.0, 0.005);
+}
+
 TEST(GdiFontNames, WindowsFacesResolveToMetricCompatibleOnes) {
   EXPECT_EQ(ResolveFaceName(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
   EXPECT_EQ(ResolveFaceName(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
