@@ -225,6 +225,19 @@ void TControl::ChangeScale(Integer multiplier, Integer divider) {
 
 void TControl::Click() { OnClick(this); }
 
+POINT TControl::ClientToRoot(POINT p) const {
+  for (const TControl* c = this; c->FParent; c = c->FParent) {
+    p.x += c->FLeft;
+    p.y += c->FTop;
+  }
+  return p;
+}
+
+POINT TControl::RootToClient(POINT p) const {
+  const POINT origin = ClientToRoot(POINT{0, 0});
+  return {p.x - origin.x, p.y - origin.y};
+}
+
 void TControl::Loaded() {
   inherited::Loaded();
   if (FParentFont) ParentFontChanged();
@@ -263,6 +276,16 @@ bool TWinControl::ContainsControl(const TControl* control) const {
   for (const TControl* c = control; c; c = c->Parent())
     if (c == this) return true;
   return false;
+}
+
+TControl* TWinControl::ControlAtPos(POINT p) const {
+  const bool designing = InState(csDesigning);
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible() && !designing) continue;
+    if (p.x >= c->Left() && p.x < c->Left() + c->Width() && p.y >= c->Top() && p.y < c->Top() + c->Height()) return c;
+  }
+  return nullptr;
 }
 
 void TWinControl::InsertControl(TControl* control) {

@@ -81,6 +81,9 @@ public:
   virtual RECT ClientRect() const { return {0, 0, FWidth, FHeight}; }
   Integer ClientWidth() const { return ClientRect().right; }
   Integer ClientHeight() const { return ClientRect().bottom; }
+  // Points between the control's coordinates and those of the topmost parent (the host's space).
+  POINT ClientToRoot(POINT p) const;
+  POINT RootToClient(POINT p) const;
 
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign value);
@@ -165,6 +168,9 @@ public:
   Integer ControlCount() const { return static_cast<Integer>(FControls.size()); }
   TControl* Controls(Integer index) const;
   bool ContainsControl(const TControl* control) const;
+  // The child under p (in this control's coordinates), the one on top (placed last) first;
+  // invisible children count only while designing. nullptr when none.
+  TControl* ControlAtPos(POINT p) const;
   // Low-level list changes; SetParent calls them.
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);

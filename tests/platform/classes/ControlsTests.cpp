@@ -240,6 +240,24 @@ TEST_F(FontedControlsTest, ChangeScaleScalesBoundsAndOwnFonts) {
   EXPECT_EQ(FontOf(inner).Size(), 22);  // follows its parent
 }
 
+TEST_F(ControlsTest, HitTestsAndCoordinatesForAHost) {
+  page->SetAlign(alNone);
+  page->SetBounds(10, 20, 300, 200);
+  band->SetBounds(0, 50, 300, 40);
+  auto* label = Add<TTestLabel>(band, "Label1");
+  label->SetBounds(5, 5, 20, 10);
+  auto* hidden = Add<TTestLabel>(band, "Label2");
+  hidden->SetBounds(5, 5, 20, 10);
+  hidden->SetVisible(false);
+  EXPECT_EQ(page->ControlAtPos({1, 60}), band);
+  EXPECT_EQ(page->ControlAtPos({1, 10}), nullptr);
+  EXPECT_EQ(band->ControlAtPos({6, 6}), label);
+  form->SetDesigning(true);
+  EXPECT_EQ(band->ControlAtPos({6, 6}), hidden);  // on top, and shown while designing
+  EXPECT_EQ(label->ClientToRoot({1, 2}), (POINT{16, 77}));
+  EXPECT_EQ(label->RootToClient({16, 77}), (POINT{1, 2}));
+}
+
 TEST_F(ControlsTest, ScrollBoxMovesItsChildren) {
   page->SetBounds(0, 0, 100, 100);
   page->SetAlign(alNone);
