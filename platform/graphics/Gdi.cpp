@@ -539,7 +539,9 @@ FontSpec CurrentFont(const DeviceContext& dc) {
   const int devHeight = MapH(dc.S, f->Font.lfHeight);
   const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -std::abs(devHeight) : std::abs(devHeight));
   if (f->CachedEm != em) {
-    f->CachedFont = QFontFromLogFont(f->Font, em);
+    LOGFONTW device = f->Font;
+    device.lfWidth = MapW(dc.S, f->Font.lfWidth);
+    f->CachedFont = QFontFromLogFont(device, em);
     f->CachedMetrics = FontMetrics(f->CachedFont);
     f->CachedEm = em;
   }

@@ -194,6 +194,15 @@ QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels) {
   // Device-independent advances: the same text measures the same on every device.
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setStyleStrategy(QFont::PreferOutline);
+  if (lf.lfWidth != 0) {
+    // A width asks for that average character width: the face is stretched to it.
+    const DesignMetrics m = ReadDesignMetrics(f);
+    const double average = m.AvgCharWidth * f.pixelSize() / m.UnitsPerEm;
+    if (average > 0) {
+      const long stretch = std::lround(100.0 * std::abs(lf.lfWidth) / average);
+      f.setStretch(static_cast<int>(std::clamp(stretch, 1L, 4000L)));
+    }
+  }
   return f;
 }
 

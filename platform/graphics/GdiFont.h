@@ -33,7 +33,8 @@ struct GdiFontMetrics {
 // The em size in device pixels for a LOGFONT height already mapped to device pixels: a negative
 // height is the em itself, a positive one the cell height (ascent + descent), 0 the default cell.
 int EmPixelsForHeight(const LOGFONTW& lf, int deviceHeight);
-// The Qt font for a LOGFONT at the given em size (escapement is not applied: callers rotate).
+// The Qt font for a LOGFONT at the given em size (escapement is not applied: callers rotate); a
+// width, in device pixels, stretches the face to that average character width.
 QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels);
 GdiFontMetrics FontMetrics(const QFont& font);
 // Advance width of a text in device pixels (kerning included), rounded.

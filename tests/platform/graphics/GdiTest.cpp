@@ -452,6 +452,23 @@ TEST_F(GdiRaster, ExtentExCountsWhatFitsAndGivesRunningExtents) {
   EXPECT_TRUE(std::is_sorted(dx.begin(), dx.begin() + fit));
 }
 
+TEST_F(GdiRaster, WidthStretchesTheFace) {
+  UseFont(-20);
+  SIZE normal;
+  GetTextExtentPoint32(Dc, QStringLiteral("abcdefgh"), &normal);
+  TEXTMETRICW tm;
+  GetTextMetricsW(Dc, &tm);
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  lf.lfWidth = tm.tmAveCharWidth * 2;
+  SetLogFontFaceName(lf, QStringLiteral("Arial"));
+  SelectObject(Dc, Own(CreateFontIndirectW(&lf)));
+  SIZE wide;
+  GetTextExtentPoint32(Dc, QStringLiteral("abcdefgh"), &wide);
+  EXPECT_NEAR(wide.cx, 2 * normal.cx, normal.cx / 10);
+  EXPECT_EQ(wide.cy, normal.cy);
+}
+
 TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
   UseFont(15);
   TEXTMETRICW tm;
