@@ -65,7 +65,8 @@ bool StringToColor(const QString& text, TColor& color);
 Integer ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(Integer ppi);
 
-// Registers the colour and character-set names for streaming (also done on first use of a class below).
+// Registers the colour and character-set names for streaming and makes controls' fonts TFont
+// objects (ControlFontHooks); done on first use of a class below and when the library is linked in.
 void RegisterGraphicsIdents();
 
 // ---- Graphics objects ----
