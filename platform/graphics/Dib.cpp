@@ -132,7 +132,9 @@ namespace {
 void DecodeRle(const DibInfo& di, const BYTE* bits, std::size_t size, const std::vector<QRgb>& colors, QImage& img) {
   const QRgb none = colors.empty() ? qRgb(0, 0, 0) : colors[0];
   img.fill(none);
-  auto color = [&](int index) { return index < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(index)] : none; };
+  auto color = [&](int index) {
+    return index < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(index)] : none;
+  };
   int x = 0, y = 0;  // y counts from the bottom row
   auto put = [&](int index) {
     if (x < di.Width && y < di.Height) img.setPixel(x, di.Height - 1 - y, color(index));

@@ -579,7 +579,9 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, const RECT* rect, const QSt
   const int w = static_cast<int>(std::lround(width));
   if (ext) {
     if (box)
-      LogText(*dc, "ExtTextOut", {ref.x(), ref.y(), int(options), int(box->left), int(box->top), int(box->right), int(box->bottom)}, text);
+      LogText(*dc, "ExtTextOut",
+              {ref.x(), ref.y(), int(options), int(box->left), int(box->top), int(box->right), int(box->bottom)},
+              text);
     else
       LogText(*dc, "ExtTextOut", {ref.x(), ref.y(), int(options)}, text);
   } else {
@@ -666,8 +668,9 @@ void DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, con
   const bool flipX = d.width() < 0, flipY = d.height() < 0;
   if (flipX || flipY) {
     img = image.copy(src).mirrored(flipX, flipY);
-    d = QRect(QPoint(std::min(dest.left(), dest.left() + dest.width()), std::min(dest.top(), dest.top() + dest.height())),
-              QSize(std::abs(dest.width()), std::abs(dest.height())));
+    const QPoint corner(std::min(dest.left(), dest.left() + dest.width()),
+                        std::min(dest.top(), dest.top() + dest.height()));
+    d = QRect(corner, QSize(std::abs(dest.width()), std::abs(dest.height())));
     p->drawImage(d, img);
     return;
   }
@@ -1544,7 +1547,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   QEL_DC_OR(0);
   if (!rect) return 0;
   if (rect->right <= rect->left || rect->bottom <= rect->top) {
-    Log(*dc, "FillRect", {MapX(dc->S, rect->left), MapY(dc->S, rect->top), MapX(dc->S, rect->right), MapY(dc->S, rect->bottom)});
+    Log(*dc, "FillRect",
+        {MapX(dc->S, rect->left), MapY(dc->S, rect->top), MapX(dc->S, rect->right), MapY(dc->S, rect->bottom)});
     return 1;
   }
   const RECT d = MapBox(dc->S, rect->left, rect->top, rect->right, rect->bottom);

@@ -76,7 +76,8 @@ COLORREF ColorToRGB(TColor color) {
 QString ColorToString(TColor color) {
   for (const ColorName& c : kColorNames)
     if (c.Value == color) return QString::fromLatin1(c.Name);
-  return QLatin1Char('$') + QString::number(static_cast<quint32>(color), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+  return QLatin1Char('$') +
+         QString::number(static_cast<quint32>(color), 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
 bool IdentToColor(const QString& ident, TColor& color) {
@@ -118,8 +119,9 @@ void RegisterGraphicsIdents() {
       }));
       return font;
     };
-    hooks.Scale = [](TPersistent& font, Integer multiplier, Integer divider) {
-      if (auto* f = dynamic_cast<TFont*>(&font); f && divider != 0) f->SetHeight(MulDiv(f->Height(), multiplier, divider));
+    hooks.Scale = [](TPersistent &font, Integer multiplier, Integer divider) {
+      if (auto* f = dynamic_cast<TFont*>(&font); f && divider != 0)
+        f->SetHeight(MulDiv(f->Height(), multiplier, divider));
     };
     RegisterIntegerConsts(
         QStringLiteral("TColor"),
@@ -197,7 +199,9 @@ const TEnumInfo& FontPitchInfo() {
 
 QEL_DEFINE_CLASS(TFont, c) {
   RegisterGraphicsIdents();
-  c.Integer("Charset", &TFont::Charset, &TFont::SetCharset).Idents(QStringLiteral("TFontCharset")).Default(DEFAULT_CHARSET);
+  c.Integer("Charset", &TFont::Charset, &TFont::SetCharset)
+      .Idents(QStringLiteral("TFontCharset"))
+      .Default(DEFAULT_CHARSET);
   c.Integer("Color", &TFont::Color, &TFont::SetColor).Idents(QStringLiteral("TColor")).NoDefault();
   c.Integer("Height", &TFont::Height, &TFont::SetHeight).NoDefault();
   c.String("Name", &TFont::Name, &TFont::SetName).NoDefault();
@@ -363,9 +367,10 @@ const TEnumInfo& PenModeInfo() {
 }
 
 int PenModeToRop2(TPenMode mode) {
-  static const int kRop2[16] = {R2_BLACK,       R2_WHITE,      R2_NOP,        R2_NOT,        R2_COPYPEN,  R2_NOTCOPYPEN,
-                                R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
-                                R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,     R2_NOTXORPEN};
+  static const int kRop2[16] = {R2_BLACK,      R2_WHITE,      R2_NOP,         R2_NOT,
+                                R2_COPYPEN,    R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
+                                R2_MASKPEN,    R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   const int i = static_cast<int>(mode);
   return i >= 0 && i < 16 ? kRop2[i] : R2_COPYPEN;
 }
