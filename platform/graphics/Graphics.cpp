@@ -217,8 +217,8 @@ TFont::TFont()
 }
 
 void TFont::SetName(const QString& name) {
-  // An empty name keeps the current face, as the framework does.
-  if (name.isEmpty() || name == FName) return;
+  // An empty name, or one differing only in letter case, keeps the current face.
+  if (name.isEmpty() || name.compare(FName, Qt::CaseInsensitive) == 0) return;
   FName = name;
   Changed();
 }

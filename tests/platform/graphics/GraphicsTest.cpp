@@ -71,6 +71,8 @@ TEST(Fonts, ChangesNotifyOnlyWhenSomethingChanges) {
   f.Assign(&g);
   f.SetSize(f.Size());
   f.SetName(f.Name());
+  f.SetName(QStringLiteral("ms sans serif"));
+  f.SetName(QString());
   f.SetStyle(f.Style());
   EXPECT_EQ(changes, 0);
   g.SetStyle({fsBold, fsItalic});
