@@ -338,6 +338,15 @@ QPen ToQPen(const PenSpec& spec, std::optional<QColor> gapColor = std::nullopt) 
   return pen;
 }
 
+const COLORREF kSysColors[31] = {
+    RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
+    RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
+    RGB(212, 208, 200)};
+
 // 8 x 8 hatch rows, most significant bit leftmost; 1 bits are the hatch lines.
 const BYTE kHatch[6][8] = {
     {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
@@ -350,6 +359,7 @@ const BYTE kHatch[6][8] = {
 
 // The Qt brush for a GDI brush on this context; none for a null brush.
 std::optional<QBrush> ToQBrush(const DeviceContext& dc, HBRUSH h) {
+  if (h >= 1 && h <= std::size(kSysColors)) return QBrush(ToQColor(kSysColors[h - 1]));
   const GdiObject* b = ObjOf(h, OBJ_BRUSH);
   if (!b) return std::nullopt;
   switch (b->Brush.lbStyle) {
@@ -1795,6 +1805,11 @@ HBITMAP CreateBitmapFromImage(const QImage& image) {
 int LiveGdiObjects() {
   InitStock();
   return static_cast<int>(Reg().Objects.size()) - Reg().StockCount;
+}
+
+COLORREF GetSysColor(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kSysColors))) return 0;
+  return kSysColors[index];
 }
 
 int LiveDCs() { return static_cast<int>(Reg().Dcs.size()); }

@@ -190,6 +190,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 
 int GetDeviceCaps(HDC hdc, int index);
 
+// The fixed system-colour table (a classic grey scheme); unknown indexes give black. As brushes,
+// the values COLOR_x + 1 fill with system colour x.
+COLORREF GetSysColor(int index);
+
 // ---- Conversions for Qt-side callers ----
 
 // Draws a picture stretched into the logical box (x, y, width, height), as StretchDIBits would;

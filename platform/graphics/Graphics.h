@@ -52,8 +52,6 @@ constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR), clBackground = Syst
                  clGradientInactiveCaption = SystemColor(COLOR_GRADIENTINACTIVECAPTION),
                  clMenuHighlight = SystemColor(COLOR_MENUHILIGHT), clMenuBar = SystemColor(COLOR_MENUBAR);
 
-// The fixed system-colour table (a classic grey scheme); unknown indexes give black.
-COLORREF GetSysColor(int index);
 // System colours resolved through the table; every other value is returned as it is.
 COLORREF ColorToRGB(TColor color);
 // "clRed", "clBtnFace", else "$00BBGGRR"; and back (also decimal and $-hex). False for bad text.

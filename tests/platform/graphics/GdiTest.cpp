@@ -91,6 +91,13 @@ TEST_F(GdiRaster, FillRectPaintsExactlyTheBoxWithoutRightAndBottomEdges) {
   EXPECT_EQ(Count(kRed, RECT{0, 0, 20, 20}), 100);
 }
 
+TEST_F(GdiRaster, FillRectTakesSystemColourIndexesAsBrushes) {
+  const int COLOR_BTNFACE = 15;
+  const RECT r{0, 0, 4, 4};
+  FillRect(Dc, &r, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  EXPECT_EQ(Px(3, 3), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(GdiRaster, FillRectOfAnEmptyOrInvertedBoxPaintsNothing) {
   const HBRUSH b = Own(CreateSolidBrush(kRed));
   for (const RECT& r : {RECT{5, 5, 5, 9}, RECT{5, 5, 9, 5}, RECT{9, 9, 5, 5}}) FillRect(Dc, &r, b);
