@@ -4,6 +4,7 @@
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlFormat.h"
 #include "platform/rtl/RtlFormatDate.h"
+#include "tests/platform/rtl/RtlFormatFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace qel::test {
-
-TFormatSettings EuropeanFormatSettings();  // RtlFormatTest.cpp
 
 namespace {
 
@@ -44,11 +43,6 @@ protected:
   }
   void TearDown() override { SetClock(nullptr); }
 };
-
-double D(int y, int m, int d) { return EncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d)); }
-double T(int h, int n, int s = 0, int ms = 0) {
-  return EncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), static_cast<Word>(ms));
-}
 
 } // namespace
 
