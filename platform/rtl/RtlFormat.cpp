@@ -213,7 +213,9 @@ bool ParseFloat(const QString& s, QChar decimalSeparator, double& out) {
   const long e10 = static_cast<long>(t.IntDigits.size()) - static_cast<long>(firstSig) + t.Exponent;
   std::string text = (t.IntDigits.empty() ? std::string("0") : t.IntDigits);
   if (!t.FracDigits.empty()) text += "." + t.FracDigits;
-  text += "e" + std::to_string(t.Exponent);
+  // Appended piece by piece: g++ 12 at -O2 misreads `"e" + std::string` as an overlapping copy.
+  text += 'e';
+  text += std::to_string(t.Exponent);
   double v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
   if (r.ptr != text.data() + text.size()) return false;
@@ -382,7 +384,7 @@ void RoundDecimal(TFloatRec& r, int precision, int decimals) {
   if (up) {
     while (!r.Digits.empty() && r.Digits.back() == '9') r.Digits.pop_back();
     if (r.Digits.empty()) {
-      r.Digits = "1";
+      r.Digits.assign(1, '1');  // not `= "1"`: g++ 12 -O2 reports a bogus -Wrestrict for that
       ++r.Exponent;
     } else {
       ++r.Digits.back();
