@@ -693,7 +693,8 @@ bool ApplySection(const QString& s, TFloatRec rec, int precision, bool writeMinu
   return true;
 }
 
-// False when the general form is to be used instead (the chosen section is empty).
+// False when the general form is to be used instead (the chosen section is empty, or the value has
+// more integer digits than a pattern without an exponent writes).
 bool FormatPattern(const QString& format, const TFloatRec& value, int precision, const TFormatSettings& fs,
                    QString& out) {
   if (value.Kind != TFloatRec::Finite) {
@@ -709,6 +710,8 @@ bool FormatPattern(const QString& format, const TFloatRec& value, int precision,
     if (count >= 2 && !sections[1].isEmpty()) index = 1;
   }
   if (sections[static_cast<std::size_t>(index)].isEmpty()) return false;
+  // More than 18 integer digits only fit an exponent pattern; any other takes the general form.
+  if (value.Exponent > 18 && !ScanSection(sections[static_cast<std::size_t>(index)]).Scientific) return false;
   bool roundedToZero = false;
   if (ApplySection(sections[static_cast<std::size_t>(index)], value, precision, index == 0, fs, out, roundedToZero))
     return true;

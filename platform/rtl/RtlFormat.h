@@ -147,7 +147,8 @@ QString CurrToStrF(Currency value, TFloatFormat format, Integer digits, const TF
 // is missing or empty; zero uses the zero section when it is present and not empty. A value that
 // rounds to zero at the section's decimals counts as zero: it takes the zero section (or the
 // positive one) and never shows a '-'. A section without any placeholder writes only its literals.
-// An empty pattern (or an empty chosen section) gives FloatToStrF(value, ffGeneral, 15, 0).
+// An empty pattern (or an empty chosen section) gives FloatToStrF(value, ffGeneral, 15, 0), and so
+// does a value with more than 18 integer digits unless the section is scientific.
 QString FormatFloat(const QString& format, double value);
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs);
 // FormatFloat on the exact amount (precision 19).
