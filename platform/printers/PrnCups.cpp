@@ -358,6 +358,21 @@ namespace {
 
 using TOptions = std::vector<std::pair<QString, QString>>;
 
+// The server drops a job name that holds control characters or is longer than a name may be, and
+// calls the job "Untitled": control characters become spaces and the name is cut at a character.
+QByteArray JobName(const QString& title) {
+  QString text = title;
+  for (QChar& c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+  QByteArray name = text.toUtf8();
+  if (name.size() > IPP_MAX_NAME - 1) {
+    qsizetype n = IPP_MAX_NAME - 1;
+    while (n > 0 && (static_cast<unsigned char>(name.at(n)) & 0xC0) == 0x80) --n;
+    name.truncate(n);
+  }
+  return name;
+}
+
 // Announces a job to the server with its options; the id, or 0 with error set.
 int CreateJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QString& title, const TOptions& opts,
               QString& error) {
@@ -366,7 +381,7 @@ int CreateJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QString
   for (const auto& [name, value] : opts)
     count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
   int jobId = 0;
-  const QByteArray jobTitle = title.toUtf8();
+  const QByteArray jobTitle = JobName(title);
   const ipp_status_t status = cupsCreateDestJob(http, dest, info, &jobId, jobTitle.constData(), count, options);
   cupsFreeOptions(count, options);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {

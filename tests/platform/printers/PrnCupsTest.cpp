@@ -238,6 +238,32 @@ TEST_F(CupsPrinterTest, JobArrivesAsPdfWithItsPagesPaperAndOptions) {
   EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/qel-never")));
 }
 
+// The server drops a job name longer than 255 bytes or with control characters and calls the job
+// "Untitled"; a report's title may be either, and its job must still be found by its title.
+TEST_F(CupsPrinterTest, AnyTitleReachesTheServer) {
+  Install();
+  TPrinter& p = Printer();
+  const QString cjk = UniqueTitle("cjk") + QLatin1Char(' ');
+  const QString controls = UniqueTitle("controls");
+  const QString longer = UniqueTitle("long") + QLatin1Char(' ');
+  const qsizetype cjkKept = (255 - cjk.toUtf8().size()) / 3;  // three bytes each
+  struct Case {
+    QString title;
+    QString arrives;
+  } cases[] = {
+      {cjk + QString(120, QChar(0x65E5)), cjk + QString(cjkKept, QChar(0x65E5))},
+      {controls + QStringLiteral(" a\x01" "b\tc\nd\x7F" "e"), controls + QStringLiteral(" a b c d e")},
+      {longer + QString(300, QLatin1Char('x')), longer + QString(255 - longer.size(), QLatin1Char('x'))},
+  };
+  for (const Case& c : cases) {
+    p.SetTitle(c.title);
+    p.BeginDoc();
+    Rectangle(p.Handle(), 0, 0, 600, 600);
+    p.EndDoc();
+    EXPECT_FALSE(WaitForJob(c.arrives).isEmpty()) << c.arrives.toStdString();
+  }
+}
+
 TEST_F(CupsPrinterTest, UserSizeJobArrivesOnItsSize) {
   Install();
   TPrinter& p = Printer();
