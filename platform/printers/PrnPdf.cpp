@@ -33,14 +33,23 @@ void TPdfJobDevice::ApplyPage(const TPrinterPage& page) { FPdf->SetPageSetup(pag
 QString FileNameFromTitle(const QString& title) {
   QString name;
   for (QChar c : title) {
-    if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0x7F))
+    if (c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\'))
       name += QLatin1Char('_');
     else
       name += c;
   }
   name = name.trimmed();
   while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
-  if (name.size() > 120) name.truncate(120);
+  // A file name may have 255 bytes; leave room for " (99999).pdf". Never split a surrogate pair.
+  qsizetype n = 0, bytes = 0;
+  while (n < name.size() && n < 120) {
+    const qsizetype width = name.at(n).isHighSurrogate() && n + 1 < name.size() ? 2 : 1;
+    const qsizetype more = name.mid(n, width).toUtf8().size();
+    if (n + width > 120 || bytes + more > 200) break;
+    bytes += more;
+    n += width;
+  }
+  name.truncate(n);
   name = name.trimmed();
   return name.isEmpty() ? QStringLiteral("Untitled") : name;
 }

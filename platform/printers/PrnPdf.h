@@ -70,7 +70,7 @@ private:
 };
 
 // A title made into a file name: no folder separators or control characters, no leading dot,
-// at most 120 characters; "Untitled" when nothing remains.
+// at most 120 characters and 200 bytes; "Untitled" when nothing remains.
 QString FileNameFromTitle(const QString& title);
 
 } // namespace qel

@@ -125,6 +125,28 @@ TEST(PdfPrinter, FileNamesFromTitles) {
   EXPECT_EQ(FileNameFromTitle(QString(300, QLatin1Char('a'))).size(), 120);
 }
 
+// A file name has at most 255 bytes, and a title's characters may take up to four each.
+TEST(PdfPrinter, FileNamesFromTitlesFitTheFileSystem) {
+  struct Case {
+    QString title;
+    QString name;
+  } cases[] = {
+      {QStringLiteral("a\u0085b\u009Fc"), QStringLiteral("a_b_c")},  // control characters beyond ASCII
+      {QString(150, QChar(0x65E5)), QString(66, QChar(0x65E5))},      // three bytes each
+      {QString(119, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600"), QString(119, QLatin1Char('a'))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileNameFromTitle(c.title), c.name) << c.title.toStdString();
+}
+
+TEST_F(PdfPrinterTest, LongTitleStillGivesAFileInTheFolder) {
+  const QString title = QString(150, QChar(0x65E5));
+  PrintOnePage(title);
+  PrintOnePage(title);
+  const QStringList files = QDir(Dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(Backend->LastFileName(), Dir.filePath(QString(66, QChar(0x65E5)) + QStringLiteral(" (2).pdf")));
+}
+
 TEST(PdfPrinter, EnabledByTheEnvironment) {
   qunsetenv(TPdfPrinterBackend::EnvironmentVariable);
   EXPECT_EQ(TPdfPrinterBackend::FromEnvironment(), nullptr);
