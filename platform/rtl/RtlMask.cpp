@@ -39,15 +39,23 @@ struct TParsedMask {
 TParsedMask ParseMask(const QString& mask, const TFormatSettings& fs) {
   TParsedMask pm;
   TMaskCase cs = TMaskCase::None;
+  // "<>" only when the '<' was a directive itself: an escaped '<' followed by '>' is a literal and
+  // an upper-case switch.
+  bool afterLower = false;
   const qsizetype n = mask.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = mask[i];
+    const bool lowerDirectiveBefore = afterLower;
+    afterLower = false;
     switch (c.unicode()) {
       case u'\\':
         if (i + 1 < n) pm.Items.push_back({true, mask[++i], TMaskCase::None});
         break;
-      case u'>': cs = (i > 0 && mask[i - 1] == u'<') ? TMaskCase::None : TMaskCase::Upper; break;
-      case u'<': cs = TMaskCase::Lower; break;
+      case u'>': cs = lowerDirectiveBefore ? TMaskCase::None : TMaskCase::Upper; break;
+      case u'<':
+        cs = TMaskCase::Lower;
+        afterLower = true;
+        break;
       case u'!': pm.Reverse = true; break;
       case u'L': case u'l': case u'A': case u'a': case u'C': case u'c': case u'0': case u'9': case u'#':
         pm.Items.push_back({false, QChar(), cs});

@@ -384,6 +384,8 @@ std::vector<Golden> GoldenTable() {
       {R::Mask, ">L<>ll;0;_", 0, "aBc", US, "ABc", "'<>' ends the conversion"},
       {R::Mask, ">ccc", 0, "straße", US, "STRaße", "case only inside the mask"},
       {R::Mask, "\\L0;0;_", 0, "5", US, "L5", "'\\' makes a mask character literal"},
+      {R::Mask, "\\<>l;0;_", 0, "a", US, "<A", "an escaped '<' does not pair with '>'"},
+      {R::Mask, "<\\>l;0;_", 0, "A", US, ">a", "an escaped '>' is a literal: the case stays lower"},
       {R::Mask, "00:00;0;_", 0, "1234", US, "12:34", nullptr},
       {R::Mask, "00/00/0000;0;_", 0, "05032024", US, "05/03/2024", nullptr},
       {R::Mask, "00/00/0000;0;_", 0, "05032024", EU, "05.03.2024", "'/' is the DateSeparator"},
