@@ -244,6 +244,8 @@ void TPrinter::EndDoc() {
 }
 
 void TPrinter::Abort() {
+  // Cleaning up after an error may abort a job that is already aborted.
+  if (!Printing() && FAborted) return;
   CheckPrinting(true);
   AbortDoc(FJobDC);
   FJob->Cancel();

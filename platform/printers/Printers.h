@@ -79,7 +79,7 @@ public:
   // Ends the page and the job and hands the job to the printer; raises EPrinter when that fails
   // (the job is then dropped and the printer no longer printing).
   void EndDoc();
-  // Drops the job.
+  // Drops the job; once more after an abort does nothing.
   void Abort();
   // New settings for the job's next pages (paper, orientation); only while printing.
   void ResetDC(const DEVMODEW& dm);

@@ -248,6 +248,41 @@ TEST_F(PrinterTest, AbortDropsTheJob) {
   P.EndDoc();
 }
 
+// An output job ends its last page itself before it ends the document; no blank sheet follows.
+TEST_F(PrinterTest, EndDocAfterTheLastPageEndedAddsNoPage) {
+  P.BeginDoc();
+  const HDC dc = P.Handle();
+  Rectangle(dc, 10, 20, 110, 220);
+  EndPage(dc);
+  StartPage(dc);
+  Rectangle(dc, 10, 20, 110, 220);
+  EndPage(dc);
+  P.EndDoc();
+  const TTestPrintJob& job = First->LastJob();
+  EXPECT_EQ(job.Pages.size(), 2u);
+  EXPECT_EQ(job.Events, QStringList({"BeginDoc", "StartPage 1", "EndPage 1", "StartPage 2", "EndPage 2", "EndDoc"}));
+}
+
+// An output job aborts the printer and then the document on the device context it drew on, and
+// cleaning up after an error may abort once more: none of that is an error or reaches the job twice.
+TEST_F(PrinterTest, AbortingTwiceIsHarmless) {
+  P.BeginDoc();
+  const HDC dc = P.Handle();
+  P.Abort();
+  EXPECT_NO_THROW(P.Abort());
+  AbortDoc(dc);
+  AbortDoc(P.Handle());
+  EXPECT_FALSE(P.Printing());
+  EXPECT_TRUE(P.Aborted());
+  EXPECT_EQ(First->LastJob().Events, QStringList({"BeginDoc", "StartPage 1", "Abort"}));
+  P.BeginDoc();
+  AbortDoc(P.Handle());  // the document first, then the printer
+  P.Abort();
+  EXPECT_FALSE(P.Printing());
+  EXPECT_EQ(First->LastJob().Events, QStringList({"BeginDoc", "StartPage 1", "Abort"}));
+  EXPECT_EQ(First->Jobs().size(), 2u);
+}
+
 TEST_F(PrinterTest, FailureAtTheEndIsReportedAndTheJobClosed) {
   First->Find(QStringLiteral("Office"))->FailEndDoc = true;
   P.BeginDoc();
