@@ -8,11 +8,18 @@ TEditMaskParts SplitEditMask(const QString& editMask) {
   TEditMaskParts p;
   const qsizetype n = editMask.size();
   auto at = [&](qsizetype i) { return editMask[i]; };
-  if (n >= 4 && at(n - 2) == u';' && at(n - 4) == u';' && at(n - 3) != u'\\' && (n == 4 || at(n - 5) != u'\\')) {
+  // A character is escaped by an odd run of backslashes before it: in the mask text 0\\;0 the ';' is
+  // a separator after a literal backslash, in 0\;0 it is a literal.
+  auto escaped = [&](qsizetype i) {
+    qsizetype run = 0;
+    while (i - run > 0 && at(i - run - 1) == u'\\') ++run;
+    return run % 2 == 1;
+  };
+  if (n >= 4 && at(n - 2) == u';' && at(n - 4) == u';' && at(n - 3) != u'\\' && !escaped(n - 4)) {
     p.SaveLiterals = at(n - 3) != u'0';
     p.Blank = at(n - 1);
     p.Mask = editMask.left(n - 4);
-  } else if (n >= 2 && at(n - 2) == u';' && (n == 2 || at(n - 3) != u'\\')) {
+  } else if (n >= 2 && at(n - 2) == u';' && !escaped(n - 2)) {
     p.SaveLiterals = at(n - 1) != u'0';
     p.Mask = editMask.left(n - 2);
   } else {
