@@ -67,7 +67,7 @@ const Row Rows[] = {
     {50, "Letter Extra", 9.5, 12, true},
     {51, "Legal Extra", 9.5, 15, true},
     {52, "Tabloid Extra", 11.69, 18, true},
-    {53, "A4 Extra", 236, 322, false},
+    {53, "A4 Extra", 9.27, 12.69, true},
     {54, "Letter Transverse", 8.5, 11, true},
     {55, "A4 Transverse", 210, 297, false},
     {56, "Letter Extra Transverse", 9.5, 12, true},

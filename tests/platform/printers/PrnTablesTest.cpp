@@ -37,7 +37,7 @@ TEST(PrnPapers, StandardFormsHaveWindowsCodesNamesAndSizes) {
   } cases[] = {{1, "Letter", 2159, 2794}, {5, "Legal", 2159, 3556},      {7, "Executive", 1842, 2667},
                {8, "A3", 2970, 4200},     {9, "A4", 2100, 2970},         {11, "A5", 1480, 2100},
                {13, "B5 (JIS)", 1820, 2570}, {20, "Envelope #10", 1048, 2413}, {27, "Envelope DL", 1100, 2200},
-               {70, "A6", 1050, 1480}};
+               {53, "A4 Extra", 2355, 3223},  {70, "A6", 1050, 1480}};  // A4 Extra is 9.27 x 12.69 in
   for (const Case& c : cases) {
     const TPaperForm* form = FindPaperForm(c.code);
     ASSERT_NE(form, nullptr) << c.code;
