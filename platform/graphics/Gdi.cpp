@@ -65,6 +65,7 @@ struct DeviceContext {
   DcState S;
   std::vector<DcState> Saved;
   HBITMAP Bitmap = 0;  // memory contexts
+  std::vector<HBITMAP> SavedBitmaps;  // the bitmap selected at each SaveDC
 };
 
 struct Registry {
@@ -423,7 +424,9 @@ void DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH)
     // Without a pen the figure is one pixel smaller in each direction.
     box = QRectF(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
   } else if (pen.Cosmetic()) {
-    box = QRectF(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
+    // Through the centres of the outer pixels: the aliased stroker then lights the last column
+    // and row inside the box as well as the first.
+    box = QRectF(d.left + 0.5, d.top + 0.5, d.right - d.left - 1, d.bottom - d.top - 1);
   } else {
     w = pen.Width;
     if (pen.Style == PS_INSIDEFRAME) {
@@ -501,9 +504,13 @@ BOOL DrawArc(HDC hdc, ArcKind kind, int l, int t, int r, int b, int x3, int y3, 
   Paint p(*dc);
   if (!p || d.right - d.left < 2 || d.bottom - d.top < 2) return 1;
   const PenSpec pen = CurrentPen(*dc);
-  const QRectF box = pen.Cosmetic() || pen.Null
-                         ? QRectF(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1)
-                         : QRectF(d.left + 0.5, d.top + 0.5, d.right - d.left - 1, d.bottom - d.top - 1);
+  QRectF box = pen.Null ? QRectF(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1)
+                        : QRectF(d.left + 0.5, d.top + 0.5, d.right - d.left - 1, d.bottom - d.top - 1);
+  // Chords and pies keep an inside-frame pen within their box, as the closed shapes do; arcs do not.
+  if (kind != ArcKind::Arc && !pen.Null && !pen.Cosmetic() && pen.Style == PS_INSIDEFRAME) {
+    const double inset = pen.Width / 2.0;
+    box = QRectF(d.left + inset, d.top + inset, d.right - d.left - pen.Width, d.bottom - d.top - pen.Width);
+  }
   const double a1 = RadialAngle(box, s.x(), s.y());
   const double a2 = RadialAngle(box, e.x(), e.y());
   double span = a2 - a1;
@@ -1292,6 +1299,7 @@ BOOL DPtoLP(HDC hdc, POINT* points, int count) {
 int SaveDC(HDC hdc) {
   QEL_DC_OR(0);
   dc->Saved.push_back(dc->S);
+  dc->SavedBitmaps.push_back(dc->Bitmap);
   Log(*dc, "SaveDC", {});
   return static_cast<int>(dc->Saved.size());
 }
@@ -1303,6 +1311,18 @@ BOOL RestoreDC(HDC hdc, int saved) {
   if (saved == 0 || target < 1 || target > depth) return 0;
   dc->S = dc->Saved[static_cast<size_t>(target - 1)];
   dc->Saved.resize(static_cast<size_t>(target - 1));
+  // A memory context gets its bitmap back too, unless that was deleted or went elsewhere meanwhile.
+  const HBITMAP bitmap = dc->SavedBitmaps[static_cast<size_t>(target - 1)];
+  dc->SavedBitmaps.resize(static_cast<size_t>(target - 1));
+  if (dc->Device->IsMemory() && bitmap != dc->Bitmap) {
+    GdiObject* bm = ObjOf(bitmap, OBJ_BITMAP);
+    if (bm && (bm->SelectedIn == 0 || bm->Stock)) {
+      if (GdiObject* prev = Obj(dc->Bitmap)) --prev->SelectedIn;
+      ++bm->SelectedIn;
+      dc->Bitmap = bitmap;
+      dc->Device->SetSurface(&bm->Image);
+    }
+  }
   Log(*dc, "RestoreDC", {saved});
   return 1;
 }

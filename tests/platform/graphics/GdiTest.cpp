@@ -195,6 +195,41 @@ INSTANTIATE_TEST_SUITE_P(Pens, GdiShapeExtents,
                                            ShapeCase{"InsideFrame", PS_INSIDEFRAME, 5, {10, 20, 30, 50}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Curved outlines reach the last column and row inside their box, as Rectangle does. Full chords,
+// pies and arcs (equal radial points) outline the whole box too.
+struct CurveCase {
+  const char* Name;
+  int PenStyle;
+  int PenWidth;
+  bool Arcs;  // an arc is not kept inside the frame, so only thin pens take the arc
+};
+
+class GdiCurveExtents : public RasterFixture, public ::testing::WithParamInterface<CurveCase> {};
+
+TEST_P(GdiCurveExtents, CurvesFillTheirBoxExactly) {
+  const CurveCase& c = GetParam();
+  UsePen(c.PenStyle, c.PenWidth, kBlack);
+  UseBrush(kRed);
+  const RECT box{10, 20, 30, 50};
+  for (int shape = 0; shape < 5; ++shape) {
+    if (shape == 4 && !c.Arcs) continue;
+    SCOPED_TRACE(shape);
+    const RECT white{0, 0, 200, 120};
+    FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (shape == 0) Ellipse(Dc, 10, 20, 30, 50);
+    if (shape == 1) RoundRect(Dc, 10, 20, 30, 50, 8, 8);
+    if (shape == 2) Chord(Dc, 10, 20, 30, 50, 30, 35, 30, 35);
+    if (shape == 3) Pie(Dc, 10, 20, 30, 50, 30, 35, 30, 35);
+    if (shape == 4) Arc(Dc, 10, 20, 30, 50, 30, 35, 30, 35);
+    EXPECT_EQ(InkBox(), box);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, GdiCurveExtents,
+                         ::testing::Values(CurveCase{"Thin", PS_SOLID, 1, true}, CurveCase{"Zero", PS_SOLID, 0, true},
+                                           CurveCase{"InsideFrame", PS_INSIDEFRAME, 5, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(GdiRaster, RectangleOutlinesWithThePenAndFillsInsideWithTheBrush) {
   UsePen(PS_SOLID, 1, kBlack);
   UseBrush(kRed);
@@ -398,6 +433,35 @@ TEST_F(GdiRaster, SaveDcAndRestoreDcBringBackTheState) {
   EXPECT_EQ(InkBox(), (RECT{0, 0, 20, 20}));  // the clip went with the restore
   EXPECT_FALSE(RestoreDC(Dc, -1));            // nothing left to restore
   EXPECT_FALSE(RestoreDC(Dc, 0));
+}
+
+TEST_F(GdiRaster, RestoreDcGivesAMemoryContextItsBitmapBack) {
+  const HDC mem = CreateCompatibleDC(Dc);
+  const HBITMAP a = Own(CreateCompatibleBitmap(Dc, 10, 10));
+  const HBITMAP b = Own(CreateCompatibleBitmap(Dc, 20, 30));
+  const HGDIOBJ old = SelectObject(mem, a);
+  ASSERT_EQ(SaveDC(mem), 1);
+  EXPECT_EQ(SelectObject(mem, b), a);
+  EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 20);
+  EXPECT_TRUE(RestoreDC(mem, -1));
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BITMAP), a);
+  EXPECT_EQ(GetDeviceCaps(mem, HORZRES), 10);
+  const RECT r{0, 0, 3, 3};
+  FillRect(mem, &r, static_cast<HBRUSH>(Own(CreateSolidBrush(kRed))));
+  GdiFlushDC(mem);
+  EXPECT_EQ(BitmapImage(a).pixel(1, 1), qRgb(255, 0, 0));  // drawing goes to the restored bitmap
+  EXPECT_TRUE(DeleteObject(b));                            // and the other one is free again
+  EXPECT_FALSE(DeleteObject(a));
+  // A saved bitmap deleted meanwhile is not brought back.
+  const HBITMAP c = CreateCompatibleBitmap(Dc, 5, 5);
+  ASSERT_EQ(SaveDC(mem), 1);
+  SelectObject(mem, c);
+  SelectObject(mem, old);
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_TRUE(RestoreDC(mem, 1));
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BITMAP), old);
+  DeleteDC(mem);
+  EXPECT_TRUE(DeleteObject(c));
 }
 
 TEST_F(GdiRaster, ClippingByIntersectExcludeAndRegion) {
