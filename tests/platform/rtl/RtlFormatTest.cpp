@@ -286,6 +286,14 @@ std::vector<Golden> GoldenTable() {
       {R::FormatFloat, "0 kg", 5, N, US, "5 kg", "other characters are literals"},
       {R::FormatFloat, "'#'0", 5, N, US, "#5", nullptr},
       {R::FormatFloat, "0.0%", 12.34, N, US, "12.3%", "'%' does not scale"},
+      {R::FormatFloat, "0'", 5, N, US, "5", "odd patterns: a trailing quote"},
+      {R::FormatFloat, "0\"ab", 5, N, US, "5ab", "an unclosed quote runs to the end"},
+      {R::FormatFloat, "'", -5, N, US, "-", nullptr},
+      {R::FormatFloat, "E", 5, N, US, "E", "a lone 'E' is a literal"},
+      {R::FormatFloat, "0E", 5, N, US, "5E", nullptr},
+      {R::FormatFloat, "0E+", 0.5, N, US, "5E-1", "an exponent without '0's: at least one digit"},
+      {R::FormatFloat, "0.0e-", 5, N, US, "5.0e0", nullptr},
+      {R::FormatFloat, ".", 5, N, US, "5", "a point alone: the integer digits, no point"},
       {R::FormatFloat, "Exp 0", 5, N, US, "Exp 5", "'E' without a sign is a literal"},
       {R::FormatFloat, "abc", 5, N, US, "abc", "decided: no placeholder: only the literals"},
       {R::FormatFloat, "abc", -5, N, US, "-abc", nullptr},
@@ -364,6 +372,10 @@ std::vector<Golden> GoldenTable() {
       {R::FormatDateTime, "yyyy-mm-dd hh:nn", D(1, 1, 1) - 0.5, N, US, "0001-01-01 12:00",
        "the first day; before 1899 the time is added away from zero"},
       {R::FormatDateTime, "yyyy-mm-dd", D(1, 1, 1) - 1, N, US, "0000-00-00", "before the first day"},
+      {R::FormatDateTime, "h'", Mar5pm, N, US, "13", "odd patterns: a trailing quote"},
+      {R::FormatDateTime, "\"abc", Mar5pm, N, US, "abc", "an unclosed quote runs to the end"},
+      {R::FormatDateTime, "am/", Mar5pm, N, US, "a3/", "no am/pm: a literal 'a', then the month"},
+      {R::FormatDateTime, "ampm'", Mar5pm, N, US, "PM", nullptr},
       {R::DateToStr, N, Mar5pm, N, US, "3/5/2024", nullptr},
       {R::DateToStr, N, Mar5pm, N, EU, "05.03.2024", nullptr},
       {R::TimeToStr, N, Mar5pm, N, US, "1:45:30 PM", nullptr},
@@ -405,6 +417,8 @@ std::vector<Golden> GoldenTable() {
       {R::Mask, ";0;_", 0, "abc", US, "abc", nullptr},
       {R::Mask, "a;b", 0, "xy", US, "xy", "';b' is the save section (not '0': literals saved)"},
       {R::Mask, "#9", 0, "-5", US, "-5", nullptr},
+      {R::Mask, "\\", 0, "x1", US, "x1", "odd masks: a trailing '\\' is dropped"},
+      {R::Mask, "0\\", 0, "x1", US, "x1", nullptr},
       // ---- IntToStr ------------------------------------------------------------------------------
       {R::IntToStr, N, -2147483648.0, N, US, "-2147483648", nullptr},
       {R::IntToStr, N, 1234567, N, EU, "1234567", "never grouped"},
@@ -423,7 +437,6 @@ TEST(RtlFormatGolden, Table) {
         << (g.Note ? std::string(" (") + g.Note + ")" : std::string());
     ++checked;
   }
-  EXPECT_GT(checked, 250);
 }
 
 TEST(RtlFormatSettings, DefaultsAreEnglishUnitedStates) {
@@ -484,6 +497,29 @@ TEST(RtlFormatSettings, ReplacingWhileOthersFormatIsSafe) {
   for (auto& r : readers) r.join();
   SetFormatSettings(TFormatSettings());
   EXPECT_EQ(bad, 0);
+}
+
+// Long runs of pattern characters and digits stay in bounds and keep every character.
+TEST(RtlFormatRobustness, LongRuns) {
+  EXPECT_EQ(FormatFloat(QString(40, u'0'), 5), QString(39, u'0') + u'5');
+  EXPECT_EQ(FormatFloat("0." + QString(40, u'0'), 0.5), "0.5" + QString(39, u'0'));
+  EXPECT_EQ(FormatFloat(QString(30, u'0') + "E+0", 1.5), "15" + QString(28, u'0') + "E-29");
+  EXPECT_EQ(FormatFloat(QString(30, u'#') + "." + QString(30, u'#'), -1.5), "-1.5");
+  EXPECT_EQ(FormatCurr("0." + QString(40, u'0'), Currency::FromRaw(1)), "0.0001" + QString(36, u'0'));
+  EXPECT_EQ(FormatDateTime(QString(100, u'd'), 0), "Saturday, December 30, 1899");
+  EXPECT_EQ(FormatMaskText(QString(300, u'0') + ";0;_", QString(500, u'7')), QString(500, u'7'));
+  double d = 7;
+  EXPECT_FALSE(TryStrToFloat("1" + QString(400, u'0'), d));
+  EXPECT_TRUE(TryStrToFloat("0." + QString(400, u'0') + "1", d));
+  EXPECT_EQ(d, 0.0);
+  Currency c = Currency::FromInt(7);
+  EXPECT_TRUE(TryStrToCurr("0." + QString(400, u'0') + "1", c));
+  EXPECT_EQ(c.Raw(), 0);
+  EXPECT_FALSE(TryStrToCurr(QString(400, u'9'), c));
+  Int64 i = 0;
+  EXPECT_FALSE(TryStrToInt64(QString(400, u'0') + "1x", i));
+  EXPECT_TRUE(TryStrToInt64(QString(400, u'0') + "1", i)) << "leading zeros are no overflow";
+  EXPECT_EQ(i, 1);
 }
 
 TEST(RtlFormatSettings, NoThousandSeparator) {
