@@ -63,6 +63,7 @@ protected:
 
   void PageEnded() override {
     const std::vector<GdiCall>& calls = FRecording->Calls();
+    if (Job().Pages.empty()) Job().Pages.emplace_back();  // begun before the log was cleared
     TTestPrinterPage& page = Job().Pages.back();
     for (size_t i = std::min(FPageStart, calls.size()); i < calls.size(); ++i)
       if (!IsDocumentCall(calls[i].Name)) page.Calls << calls[i].ToString();
@@ -70,9 +71,14 @@ protected:
   }
 
 private:
-  TTestPrintJob& Job() { return FBackend.FJobs[FJob]; }
+  TTestPrintJob& Job() {
+    if (FCleared != FBackend.FCleared || FJob >= FBackend.FJobs.size()) return FUnlogged;
+    return FBackend.FJobs[FJob];
+  }
   TTestPrinterBackend& FBackend;
   size_t FJob;
+  Integer FCleared = FBackend.FCleared;
+  TTestPrintJob FUnlogged;
   bool FFailEndDoc;
   std::unique_ptr<RecordingDevice> FRecording;
   size_t FPageStart = 0;

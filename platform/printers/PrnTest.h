@@ -64,7 +64,11 @@ public:
   Integer CapabilityQueries(const QString& printer) const;
   const std::vector<TTestPrintJob>& Jobs() const { return FJobs; }
   TTestPrintJob& LastJob();
-  void ClearJobs() { FJobs.clear(); }
+  // A job still open goes on without a log.
+  void ClearJobs() {
+    FJobs.clear();
+    ++FCleared;
+  }
 
   QString DriverName() const override { return QStringLiteral("Test"); }
   QStringList PrinterNames() override;
@@ -84,6 +88,7 @@ private:
   Integer FQueries = 0;
   QString FDefault;
   bool FDefaultSet = false;
+  Integer FCleared = 0;
 };
 
 } // namespace qel

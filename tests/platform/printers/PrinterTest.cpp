@@ -283,6 +283,25 @@ TEST_F(PrinterTest, AbortingTwiceIsHarmless) {
   EXPECT_EQ(First->Jobs().size(), 2u);
 }
 
+TEST_F(PrinterTest, ClearingTheLogDuringAJobLeavesTheJobUnlogged) {
+  P.BeginDoc();
+  First->ClearJobs();
+  const HDC dc = P.Handle();
+  Rectangle(dc, 10, 20, 110, 220);
+  DEVMODEW dm = *P.DevMode();
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  EndPage(dc);
+  ResetDCW(dc, &dm);
+  StartPage(dc);
+  P.NewPage();
+  P.EndDoc();
+  EXPECT_TRUE(First->Jobs().empty());
+  P.BeginDoc();
+  P.EndDoc();
+  ASSERT_EQ(First->Jobs().size(), 1u);
+  EXPECT_EQ(First->LastJob().Events, QStringList({"BeginDoc", "StartPage 1", "EndPage 1", "EndDoc"}));
+}
+
 TEST_F(PrinterTest, FailureAtTheEndIsReportedAndTheJobClosed) {
   First->Find(QStringLiteral("Office"))->FailEndDoc = true;
   P.BeginDoc();
