@@ -297,6 +297,12 @@ Currency StrToCurr(const QString& s, const TFormatSettings& fs) {
 }
 Currency StrToCurr(const QString& s) { return StrToCurr(s, *CurrentFormatSettings()); }
 
+Currency StrToCurrDef(const QString& s, Currency def, const TFormatSettings& fs) {
+  Currency v;
+  return TryStrToCurr(s, v, fs) ? v : def;
+}
+Currency StrToCurrDef(const QString& s, Currency def) { return StrToCurrDef(s, def, *CurrentFormatSettings()); }
+
 // ---- Decimal expansion and rounding -----------------------------------------------------------------
 
 namespace {

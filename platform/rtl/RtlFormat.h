@@ -107,6 +107,8 @@ Currency StrToCurr(const QString& s);
 Currency StrToCurr(const QString& s, const TFormatSettings& fs);
 bool TryStrToCurr(const QString& s, Currency& value);
 bool TryStrToCurr(const QString& s, Currency& value, const TFormatSettings& fs);
+Currency StrToCurrDef(const QString& s, Currency def);
+Currency StrToCurrDef(const QString& s, Currency def, const TFormatSettings& fs);
 
 // ---- Floating numbers and currency to text ---------------------------------------------------------
 // FloatToStrF(value, ffGeneral, 15, 0).

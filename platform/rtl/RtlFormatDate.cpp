@@ -420,4 +420,22 @@ TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs) {
 }
 TDateTime StrToDateTime(const QString& s) { return StrToDateTime(s, *CurrentFormatSettings()); }
 
+TDateTime StrToDateDef(const QString& s, TDateTime def, const TFormatSettings& fs) {
+  TDateTime v = 0;
+  return TryStrToDate(s, v, fs) ? v : def;
+}
+TDateTime StrToDateDef(const QString& s, TDateTime def) { return StrToDateDef(s, def, *CurrentFormatSettings()); }
+TDateTime StrToTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs) {
+  TDateTime v = 0;
+  return TryStrToTime(s, v, fs) ? v : def;
+}
+TDateTime StrToTimeDef(const QString& s, TDateTime def) { return StrToTimeDef(s, def, *CurrentFormatSettings()); }
+TDateTime StrToDateTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs) {
+  TDateTime v = 0;
+  return TryStrToDateTime(s, v, fs) ? v : def;
+}
+TDateTime StrToDateTimeDef(const QString& s, TDateTime def) {
+  return StrToDateTimeDef(s, def, *CurrentFormatSettings());
+}
+
 } // namespace qel

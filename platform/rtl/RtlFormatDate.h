@@ -46,6 +46,8 @@ TDateTime StrToDate(const QString& s);
 TDateTime StrToDate(const QString& s, const TFormatSettings& fs);
 bool TryStrToDate(const QString& s, TDateTime& value);
 bool TryStrToDate(const QString& s, TDateTime& value, const TFormatSettings& fs);
+TDateTime StrToDateDef(const QString& s, TDateTime def);
+TDateTime StrToDateDef(const QString& s, TDateTime def, const TFormatSettings& fs);
 // Times: an hour, optionally TimeSeparator and minutes, optionally TimeSeparator and seconds,
 // optionally DecimalSeparator and up to three digits of a fraction of a second ("5" is 500 ms:
 // decided so that "zzz" text reads back and the digits mean what they say); TimeAMString/"AM" or
@@ -55,11 +57,15 @@ TDateTime StrToTime(const QString& s);
 TDateTime StrToTime(const QString& s, const TFormatSettings& fs);
 bool TryStrToTime(const QString& s, TDateTime& value);
 bool TryStrToTime(const QString& s, TDateTime& value, const TFormatSettings& fs);
+TDateTime StrToTimeDef(const QString& s, TDateTime def);
+TDateTime StrToTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs);
 // A date, optionally followed by a time, or a time alone (on day 0). Nothing else may follow.
 // Failure raises EConvertError "'%s' is not a valid date and time".
 TDateTime StrToDateTime(const QString& s);
 TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs);
 bool TryStrToDateTime(const QString& s, TDateTime& value);
 bool TryStrToDateTime(const QString& s, TDateTime& value, const TFormatSettings& fs);
+TDateTime StrToDateTimeDef(const QString& s, TDateTime def);
+TDateTime StrToDateTimeDef(const QString& s, TDateTime def, const TFormatSettings& fs);
 
 } // namespace qel

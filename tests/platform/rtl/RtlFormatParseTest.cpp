@@ -149,7 +149,9 @@ TEST(RtlFormatParse, Currency) {
     EXPECT_EQ(c, Currency::FromInt(7));
     EXPECT_EQ(ErrorOf([&] { StrToCurr(QString::fromUtf8(b)); }),
               std::string("'") + b + "' is not a valid floating point value");
+    EXPECT_EQ(StrToCurrDef(QString::fromUtf8(b), Currency::FromInt(3)), Currency::FromInt(3)) << b;
   }
+  EXPECT_EQ(StrToCurrDef("1,5", Currency::FromInt(3), EuropeanFormatSettings()).Raw(), 15000);
 }
 
 TEST_F(RtlFormatPinnedClock, Dates) {
@@ -260,7 +262,14 @@ TEST_F(RtlFormatPinnedClock, DateTimes) {
   for (const char* b : bad) {
     EXPECT_EQ(ErrorOf([&] { StrToDateTime(QString::fromUtf8(b)); }),
               std::string("'") + b + "' is not a valid date and time");
+    EXPECT_EQ(StrToDateTimeDef(QString::fromUtf8(b), -7), -7) << b;
   }
+  // The defaulting forms: the value when it reads, else the default.
+  EXPECT_EQ(StrToDateTimeDef("05.03.2024 13:45", -7, EuropeanFormatSettings()), D(2024, 3, 5) + T(13, 45));
+  EXPECT_EQ(StrToDateDef("05.03.2024", -7, EuropeanFormatSettings()), D(2024, 3, 5));
+  EXPECT_EQ(StrToDateDef("3/5/2024 1:00", -7), -7);
+  EXPECT_EQ(StrToTimeDef("1:45 PM", -7), T(13, 45));
+  EXPECT_EQ(StrToTimeDef("3/5/2024", -7), -7);
   // The text forms read back under both settings.
   const double values[] = {D(2024, 3, 5) + T(13, 45, 30), D(2024, 3, 5), D(1999, 12, 31) + T(0, 0, 1), -1.25,
                            D(2024, 3, 5) + 0.5};
