@@ -398,15 +398,24 @@ std::optional<QBrush> CurrentBrush(const DeviceContext& dc) {
   return ToQBrush(dc, h);
 }
 
+// Device points as a stroke path: a wide pen is centred on the pixels the points name, so that
+// its width and round ends spread evenly about them; thin pens step from pixel to pixel as they are.
+QPolygonF StrokePoints(const QPolygon& points, const PenSpec& pen) {
+  QPolygonF out(points);
+  if (!pen.Cosmetic()) out.translate(0.5, 0.5);
+  return out;
+}
+
 // Draws a device-space line without its end pixel (cosmetic pens) or with round ends (wide pens).
 void StrokeLine(QPainter* p, const DeviceContext& dc, const PenSpec& pen, QPoint a, QPoint b) {
   if (pen.Null || a == b) return;
+  const QPolygonF line = StrokePoints(QPolygon{QList<QPoint>{a, b}}, pen);
   if (pen.Dashed() && dc.S.BkMode == OPAQUE) {
     p->setPen(ToQPen(pen, ToQColor(dc.S.BkColor)));
-    p->drawLine(a, b);
+    p->drawLine(line[0], line[1]);
   }
   p->setPen(ToQPen(pen));
-  p->drawLine(a, b);
+  p->drawLine(line[0], line[1]);
 }
 
 // Shapes: a box of device pixels [l, r) x [t, b) with the pen outlining it and the brush inside.
@@ -1430,12 +1439,13 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!p) return 1;
   const PenSpec pen = CurrentPen(*dc);
   if (pen.Null) return 1;
+  const QPolygonF stroke = StrokePoints(poly, pen);
   if (pen.Dashed() && dc->S.BkMode == OPAQUE) {
     p->setPen(ToQPen(pen, ToQColor(dc->S.BkColor)));
-    p->drawPolyline(poly);
+    p->drawPolyline(stroke);
   }
   p->setPen(ToQPen(pen));
-  p->drawPolyline(poly);
+  p->drawPolyline(stroke);
   return 1;
 }
 
@@ -1464,12 +1474,13 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (pen.Null) return 1;
   QPolygon closed = poly;
   closed << poly.front();
+  const QPolygonF stroke = StrokePoints(closed, pen);
   if (pen.Dashed() && dc->S.BkMode == OPAQUE) {
     p->setPen(ToQPen(pen, ToQColor(dc->S.BkColor)));
-    p->drawPolyline(closed);
+    p->drawPolyline(stroke);
   }
   p->setPen(ToQPen(pen));
-  p->drawPolyline(closed);
+  p->drawPolyline(stroke);
   return 1;
 }
 

@@ -270,6 +270,30 @@ TEST_F(GdiRaster, DotPatternIsThreeOnThreeOff) {
   for (int x = 0; x < 24; ++x) EXPECT_EQ(Px(x, 5), x % 6 < 3 ? kBlack : kWhite) << x;
 }
 
+// A wide pen is centred on the pixels its points name: an odd width spreads evenly about the line,
+// and the round ends reach as far past both points, with their corners left out.
+TEST_F(GdiRaster, WideLinesSpreadEvenlyAboutTheirPointsWithRoundEnds) {
+  UsePen(PS_SOLID, 5, kBlack);
+  struct Case {
+    POINT From, To;
+    RECT Ink;
+  };
+  const Case cases[] = {{{20, 50}, {60, 50}, {18, 48, 63, 53}}, {{100, 20}, {100, 60}, {98, 18, 103, 63}}};
+  for (const Case& c : cases) {
+    const RECT white{0, 0, 200, 120};
+    FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MoveToEx(Dc, c.From.x, c.From.y, nullptr);
+    LineTo(Dc, c.To.x, c.To.y);
+    EXPECT_EQ(InkBox(), c.Ink);
+    EXPECT_EQ(Px(c.Ink.left, c.Ink.top), kWhite);
+    EXPECT_EQ(Px(c.Ink.right - 1, c.Ink.bottom - 1), kWhite);
+    FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const POINT pts[] = {c.From, c.To};
+    Polyline(Dc, pts, 2);
+    EXPECT_EQ(InkBox(), c.Ink);
+  }
+}
+
 // Arc of the circle (20, 20)-(100, 100): from 3 o'clock to 12 o'clock is the upper right quarter.
 TEST_F(GdiRaster, ArcRunsCounterClockwiseFromStartToEndRadial) {
   UsePen(PS_SOLID, 1, kBlack);
