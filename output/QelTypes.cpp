@@ -191,14 +191,16 @@ TQelLogFont TQelAnsiLogFont::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelLogFont f;
   DecodeFontAttrs(f, b.data());
-  f.SetNameText(AnsiField(reinterpret_cast<const char*>(&b[TQelLogFont::AttrSize]), QelFaceNameChars));
+  // All 32 bytes may be name: an old name field need not end in a zero.
+  const QString name = AnsiField(reinterpret_cast<const char*>(&b[TQelLogFont::AttrSize]), QelFaceNameChars);
+  for (qsizetype i = 0; i < name.size() && i < QelFaceNameChars; ++i) f.Name[static_cast<std::size_t>(i)] = name.at(i).unicode();
   return f;
 }
 
 void TQelAnsiLogFont::Encode(const TQelLogFont& font, Byte* out) {
   EncodeFontAttrs(font, out);
   std::memset(out + TQelLogFont::AttrSize, 0, QelFaceNameChars);
-  const QByteArray name = UnicodeToCp1252(font.NameText().left(QelFaceNameChars - 1));
+  const QByteArray name = UnicodeToCp1252(font.NameText().left(QelFaceNameChars));
   std::memcpy(out + TQelLogFont::AttrSize, name.constData(), static_cast<std::size_t>(name.size()));
 }
 

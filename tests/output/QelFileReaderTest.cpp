@@ -192,6 +192,23 @@ TEST(QelReaderTest, AnOldFileIsSavedAgainInItsOwnLayout) {
   }
 }
 
+TEST(QelReaderTest, AnOldFaceNameMayFillAll32Bytes) {
+  QByteArray file = test::BuildOneTextPage(4.0, QString(), QStringLiteral("x"));
+  // Header 116, information 10, setup block 22, user stream 4, one page offset 4, code 2, attributes 18.
+  constexpr int at = 116 + 10 + 22 + 4 + 4 + 2 + 18;
+  ASSERT_EQ(file.mid(at, 5), QByteArray("Arial"));
+  const QByteArray name("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef");
+  file.replace(at, 32, name);
+  TMemoryStream in;
+  TQelQelFile f;
+  f.LoadFromStream(Fill(in, file));
+  ASSERT_EQ(f.ObjectCount(), 1);
+  EXPECT_EQ(f.Objects(0)->LogFont.NameText(), QString::fromLatin1(name));
+  TMemoryStream out;
+  f.SaveToStream(out);
+  EXPECT_EQ(out.Bytes().toHex(' '), file.toHex(' '));
+}
+
 TEST(QelReaderTest, OldFileLevelSetupsAreReadWithTheirLength) {
   for (const double version : {1.0, 3.5}) {
     SCOPED_TRACE(version);
