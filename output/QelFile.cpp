@@ -1,6 +1,8 @@
 #include "output/QelFile.h"
 
 #include "output/QelUtil.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlCodePage.h"
 #include "platform/rtl/RtlLists.h"
 #include "platform/rtl/RtlMath.h"
@@ -21,7 +23,6 @@ namespace {
 
 constexpr Int64 kCopyBlock = 1048576;
 constexpr Integer kMaxObjects = 32768;  // select records address entries 0..32767
-Word gScreenPixelsPerInch = 96;
 
 // Builds one record in memory so that it reaches the page data in a single write.
 class RecordBuffer {
@@ -228,14 +229,14 @@ void TQelQelFileObject::Read(TStream& Str) {
 // ---- TQelQelFile: life and state
 
 TQelQelFile::TQelQelFile() {
-  QelFileInfo.PixelsPerInchX = gScreenPixelsPerInch;
-  QelFileInfo.PixelsPerInchY = gScreenPixelsPerInch;
+  QelFileInfo.PixelsPerInchX = ScreenPixelsPerInch();
+  QelFileInfo.PixelsPerInchY = ScreenPixelsPerInch();
 }
 
 TQelQelFile::~TQelQelFile() = default;
 
-Word TQelQelFile::ScreenPixelsPerInch() { return gScreenPixelsPerInch; }
-void TQelQelFile::SetScreenPixelsPerInch(Word ppi) { gScreenPixelsPerInch = ppi; }
+Word TQelQelFile::ScreenPixelsPerInch() { return static_cast<Word>(qel::ScreenPixelsPerInch()); }
+void TQelQelFile::SetScreenPixelsPerInch(Word ppi) { qel::SetScreenPixelsPerInch(ppi); }
 
 void TQelQelFile::Clear() {
   TQelFile::Clear();
@@ -419,6 +420,18 @@ void TQelQelFile::SetBrush(Integer Color, Integer Style) {
   FCurrBrush = index;
 }
 
+void TQelQelFile::SetFont(const TFont& Font) { SetLogFont(Font, Font.LogFont()); }
+
+void TQelQelFile::SetLogFont(const TFont& Font, const LOGFONTW& LogFont) {
+  SetLogFont(static_cast<Integer>(Font.Color()), Font.Size(), Font.Name(), LogFont);
+}
+
+void TQelQelFile::SetPen(const TPen& Pen) {
+  SetPen(static_cast<Integer>(Pen.Color()), Pen.Style(), Pen.Width(), Pen.Mode());
+}
+
+void TQelQelFile::SetBrush(const TBrush& Brush) { SetBrush(static_cast<Integer>(Brush.Color()), Brush.Style()); }
+
 void TQelQelFile::SetTextAlign(Word Flags) { Append(RecordBuffer(QelRec::SetTextAlign).U16(Flags).Bytes()); }
 
 void TQelQelFile::Textout(Integer x, Integer y, const QString& Text) {
@@ -463,6 +476,25 @@ void TQelQelFile::Draw(Integer x, Integer y, TQelGraphicKind Kind, TStream& Pict
 void TQelQelFile::StretchDraw(const RECT& Rect, TQelGraphicKind Kind, TStream& Picture) {
   if (Picture.Size() <= 0) return;
   AppendWithStream(RecordBuffer(QelRec::StretchDraw).Rect(Rect).U16(Kind).Bytes(), Picture);
+}
+
+TQelGraphicKind TQelQelFile::GraphicKind(const TGraphic& Graphic) {
+  if (dynamic_cast<const TBitmap*>(&Graphic)) return agkBitmap;
+  if (dynamic_cast<const TIcon*>(&Graphic)) return agkIcon;
+  if (dynamic_cast<const TMetafile*>(&Graphic)) return agkMetafile;
+  return agkOther;
+}
+
+void TQelQelFile::Draw(Integer x, Integer y, const TGraphic& Graphic) {
+  TMemoryStream picture;
+  Graphic.SaveToStream(picture);
+  Draw(x, y, GraphicKind(Graphic), picture);
+}
+
+void TQelQelFile::StretchDraw(const RECT& Rect, const TGraphic& Graphic) {
+  TMemoryStream picture;
+  Graphic.SaveToStream(picture);
+  StretchDraw(Rect, GraphicKind(Graphic), picture);
 }
 
 void TQelQelFile::ShadeRect(const RECT& Rect, TQelShadePercent Shade) {

@@ -35,6 +35,10 @@ using TQelDCHandle = void*;
 
 class TQelQelFile;
 class TQelExportFilter;
+class TFont;
+class TPen;
+class TBrush;
+class TGraphic;
 
 // A list of pointers kept in inner lists of 1000, so that appending never moves existing entries
 // and many thousands of pages never need one large array. The items are not owned.
@@ -172,6 +176,13 @@ public:
   // Pen: colour, style ordinal, width, mode ordinal. Brush: colour, style ordinal.
   void SetPen(Integer Color, Integer Style, Integer Width, Integer Mode);
   void SetBrush(Integer Color, Integer Style);
+  // The same from the framework's objects, as the canvas hands them over: the font's colour, size in
+  // points and name with its LOGFONT (SetFont takes the font's own), the pen's colour, style, width
+  // and mode, the brush's colour and style.
+  void SetFont(const TFont& Font);
+  void SetLogFont(const TFont& Font, const LOGFONTW& LogFont);
+  void SetPen(const TPen& Pen);
+  void SetBrush(const TBrush& Brush);
   void SetTextAlign(Word Flags);
   void Textout(Integer x, Integer y, const QString& Text);
   void MoveTo(Integer x, Integer y);
@@ -187,6 +198,11 @@ public:
   // Picture records: Picture holds the picture as its class saves itself; an empty one writes nothing.
   void Draw(Integer x, Integer y, TQelGraphicKind Kind, TStream& Picture);
   void StretchDraw(const RECT& Rect, TQelGraphicKind Kind, TStream& Picture);
+  // A framework picture, saved as its class saves itself, with the kind word of its class.
+  void Draw(Integer x, Integer y, const TGraphic& Graphic);
+  void StretchDraw(const RECT& Rect, const TGraphic& Graphic);
+  // Bitmaps (and classes derived from the bitmap) 1, else icons 0, else metafiles 2, else 3.
+  static TQelGraphicKind GraphicKind(const TGraphic& Graphic);
   void ShadeRect(const RECT& Rect, TQelShadePercent Shade);
   void SetBkColor(Integer bkColor);
   void TextJustify(const RECT& Rect, Integer x, Integer y, const QString& Text, Boolean EndParagraph,
@@ -286,7 +302,7 @@ public:
   TQelFileInfo QelFileInfo;
   TQelFilePrinterInfo QelFilePrinterInfo;
 
-  // The screen's resolution that new files record in.
+  // The screen's resolution that new files record in (the graphics layer's, which fonts use too).
   static Word ScreenPixelsPerInch();
   static void SetScreenPixelsPerInch(Word ppi);
 

@@ -1,6 +1,8 @@
 #include "output/QelFile.h"
 
 #include "apps/qeldump/QelDump.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlFiles.h"
 #include "tests/output/QelTestEncoder.h"
 
@@ -162,6 +164,99 @@ TEST(QelWriterObjects, KindsAreKeptApartAndPensAndBrushesCompareEveryByte) {
   EXPECT_EQ(f.CurrPen(), 2);
   EXPECT_EQ(f.CurrBrush(), 1);
   EXPECT_THROW(f.Objects(4), EListError);
+}
+
+TEST(QelWriterObjects, FrameworkObjectsGiveTheirOwnValues) {
+  TFont font;
+  font.SetName(QStringLiteral("Courier New"));
+  font.SetSize(12);
+  font.SetColor(clRed);
+  font.SetStyle(TFontStyles{fsBold, fsItalic});
+  TPen pen;
+  pen.SetColor(clBlue);
+  pen.SetStyle(psDashDot);
+  pen.SetWidth(3);
+  pen.SetMode(pmXor);
+  TBrush brush;
+  brush.SetColor(clBtnFace);
+  brush.SetStyle(bsCross);
+  TQelQelFile f;
+  const QByteArray data = PageData(Record([&](TQelQelFile& q) {
+    q.SetFont(font);
+    q.SetPen(pen);
+    q.SetBrush(brush);
+    // The LOGFONT's own face and height are not used: the font's name and size are.
+    LOGFONTW lf = font.LogFont();
+    lf.lfHeight = -99;
+    lf.lfFaceName[0] = u'X';
+    q.SetLogFont(font, lf);
+  }, &f));
+  ASSERT_EQ(f.ObjectCount(), 3);
+  const TQelLogFont& lf = f.Objects(0)->LogFont;
+  EXPECT_EQ(lf.Color, clRed);
+  EXPECT_EQ(lf.Size, 12);
+  EXPECT_EQ(lf.Weight, FW_BOLD);
+  EXPECT_NE(lf.Italic, 0);
+  EXPECT_EQ(lf.NameText(), QStringLiteral("Courier New"));
+  EXPECT_EQ(f.Objects(1)->LogPen.Color, clBlue);
+  EXPECT_EQ(f.Objects(1)->LogPen.Style, 3);
+  EXPECT_EQ(f.Objects(1)->LogPen.Width, 3);
+  EXPECT_EQ(f.Objects(1)->LogPen.Mode, 14);
+  EXPECT_EQ(f.Objects(2)->LogBrush.Color, clBtnFace);  // a system colour is stored as such
+  EXPECT_EQ(f.Objects(2)->LogBrush.Style, 6);
+  Bytes e;
+  e.Raw(test::FreshSetupBlock()).U16(5).U16(4).I16(0).U16(4).I16(1).U16(4).I16(2).U16(4).I16(0).U16(6);
+  EXPECT_EQ(data.toHex(' '), e.Data().toHex(' '));
+}
+
+// A class derived from the bitmap counts as a bitmap.
+class TDerivedBitmap : public TBitmap {};
+
+TEST(QelWriterRecords, PicturesAreStoredWithTheKindOfTheirClass) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<TGraphic> graphic;
+    TQelGraphicKind kind;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"bitmap", std::make_unique<TBitmap>(), agkBitmap});
+  cases.push_back({"derived bitmap", std::make_unique<TDerivedBitmap>(), agkBitmap});
+  cases.push_back({"icon", std::make_unique<TIcon>(), agkIcon});
+  cases.push_back({"metafile", std::make_unique<TMetafile>(), agkMetafile});
+  cases.push_back({"other picture", std::make_unique<TPngImage>(), agkOther});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TQelQelFile::GraphicKind(*c.graphic), c.kind);
+  }
+
+  TBitmap bitmap;
+  bitmap.SetSize(2, 2);
+  TMemoryStream saved;
+  bitmap.SaveToStream(saved);
+  ASSERT_GT(saved.Size(), 0);
+  const RECT r{1, 2, 3, 4};
+  const QByteArray data = PageData(Record([&](TQelQelFile& q) {
+    q.Draw(5, 6, bitmap);
+    q.StretchDraw(r, bitmap);
+    // A picture that saves to no bytes is not recorded.
+    q.Draw(5, 6, TBitmap());
+    q.StretchDraw(r, TMetafile());
+  }));
+  Bytes e;
+  e.Raw(test::FreshSetupBlock()).U16(5);
+  e.U16(32).I16(5).I16(6).U16(1).I32(static_cast<std::int32_t>(saved.Size())).Raw(saved.Bytes());
+  e.U16(33).Rect(1, 2, 3, 4).U16(1).I32(static_cast<std::int32_t>(saved.Size())).Raw(saved.Bytes());
+  e.U16(6);
+  EXPECT_EQ(data.toHex(' '), e.Data().toHex(' '));
+}
+
+TEST(QelWriterProperties, NewFilesRecordAtTheScreensResolution) {
+  const Integer before = ScreenPixelsPerInch();
+  SetScreenPixelsPerInch(120);
+  TQelQelFile f;
+  SetScreenPixelsPerInch(before);
+  EXPECT_EQ(f.PixelsPerInchX(), 120);
+  EXPECT_EQ(f.PixelsPerInchY(), 120);
 }
 
 TEST(QelWriterPages, LaterPagesStartWithTheCurrentFontPenAndBrush) {
