@@ -304,10 +304,8 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::NotifyOwner(TComponent* component, TOperation operation) { Notification(component, operation); }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == opRemove && component) {
-    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
-    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
-  }
+  // Both sides forget the pair: a one-sided entry would outlive the component it names.
+  if (operation == opRemove && component) RemoveFreeNotification(component);
   // Downward by index: a handler may free components while this runs.
   for (Integer i = ComponentCount() - 1; i >= 0; --i) {
     if (i >= ComponentCount()) continue;

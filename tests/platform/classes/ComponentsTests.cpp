@@ -89,6 +89,22 @@ TEST_F(ComponentsTest, FreeNotificationReachesComponentsOfAnotherOwner) {
   label2->Free();
 }
 
+TEST_F(ComponentsTest, ARemovalNoticeEndsAFreeNotificationOnBothSides) {
+  TComponentPtr<TTestForm> other(NewComponent<TTestForm>(nullptr));
+  auto* watcher = NewComponent<TWatcher>(other.get());
+  auto* moved = NewComponent<TTestVar>(form.get());
+  moved->SetName(QStringLiteral("Moved"));
+  watcher->FreeNotification(moved);
+  // moved comes over to the watcher's owner and is taken out again: the watcher is told and
+  // forgets moved, so moved must forget the watcher as well.
+  other->InsertComponent(moved);
+  other->RemoveComponent(moved);
+  EXPECT_TRUE(watcher->Seen.contains(QStringLiteral("remove TTestVar Moved")));
+  watcher->Free();
+  moved->Free();  // must not tell the freed watcher
+  EXPECT_EQ(other->ComponentCount(), 0);
+}
+
 TEST_F(ComponentsTest, RefusedFreeLeavesEverythingIntact) {
   form->SetDesigning(true);
   TTestBand* band = AddBand(QStringLiteral("Band1"));
