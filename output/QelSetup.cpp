@@ -171,10 +171,19 @@ QByteArray TQelPrinterSetup::BlockBytes() const {
 
 void TQelPrinterSetup::WriteToStream(TStream& stream) const { stream.WriteBytes(BlockBytes()); }
 
-void TQelPrinterSetup::WriteToQelFile(TQelQelFile& af) const {
+namespace {
+// The page data of a file in which no document was begun or loaded does not exist.
+TStream& PageData(const TQelQelFile& af) {
   TStream* s = af.Stream();
-  s->Seek(0, soEnd);
-  WriteToStream(*s);
+  if (!s) throw EQelFileError(QString::fromLatin1(QelFileMsg::NoDocument));
+  return *s;
+}
+} // namespace
+
+void TQelPrinterSetup::WriteToQelFile(TQelQelFile& af) const {
+  TStream& s = PageData(af);
+  s.Seek(0, soEnd);
+  WriteToStream(s);
 }
 
 bool TQelPrinterSetup::ReadFromStream(TStream& stream) {
@@ -247,6 +256,6 @@ bool TQelPrinterSetup::ReadFromStream(TStream& stream) {
   return true;
 }
 
-bool TQelPrinterSetup::ReadFromQelFile(TQelQelFile& af) { return ReadFromStream(*af.Stream()); }
+bool TQelPrinterSetup::ReadFromQelFile(TQelQelFile& af) { return ReadFromStream(PageData(af)); }
 
 } // namespace qel

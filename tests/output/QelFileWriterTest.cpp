@@ -451,6 +451,13 @@ TEST(QelWriterLimits, WritingWithoutADocumentIsRefused) {
   EXPECT_THROW(f.Textout(1, 2, QStringLiteral("x")), EQelFileError);
   EXPECT_THROW(f.SetBrush(0, 0), EQelFileError);
   EXPECT_THROW(f.NewPage(), EQelFileError);
+  EXPECT_THROW(f.EndDoc(), EQelFileError);
+  // The setup block and the reading primitives need page data too.
+  TQelPrinterSetup s;
+  EXPECT_THROW(s.WriteToQelFile(f), EQelFileError);
+  EXPECT_THROW(s.ReadFromQelFile(f), EQelFileError);
+  Word w = 0;
+  EXPECT_THROW(f.ReadWord(w), EQelFileError);
 }
 
 TEST(QelWriterProperties, PageSizeInRecordingPixels) {
