@@ -1,5 +1,7 @@
 #include "platform/rtl/RtlExceptions.h"
 
+#include "platform/rtl/RtlFormat.h"
+
 #include <vector>
 
 namespace qel {
@@ -51,9 +53,11 @@ QString Format(const QString& fmt, std::initializer_list<QVariant> args) {
       }
       case u'u': piece = QString::number(v.toULongLong()); break;
       case u'x': piece = QString::number(v.toULongLong(), 16).toUpper(); if (prec > 0) piece = piece.rightJustified(prec, u'0'); break;
-      case u'f': piece = QString::number(v.toDouble(), 'f', prec < 0 ? 2 : prec); break;
-      case u'g': piece = QString::number(v.toDouble(), 'g', prec < 0 ? 15 : prec); break;
-      case u'e': piece = QString::number(v.toDouble(), 'e', prec < 0 ? 15 : prec); break;
+      // Floats go through the number formatting routines so that messages round as the rest of
+      // the system's text does.
+      case u'f': piece = FloatToStrF(v.toDouble(), ffFixed, 15, prec < 0 ? 2 : prec); break;
+      case u'g': piece = FloatToStrF(v.toDouble(), ffGeneral, prec < 0 ? 15 : prec, 3); break;
+      case u'e': piece = FloatToStrF(v.toDouble(), ffExponent, prec < 0 ? 15 : prec, 3); break;
       default: piece = fmt.mid(i, j - i + 1); --next; break;
     }
     if (piece.size() < width) piece = left ? piece.leftJustified(width) : piece.rightJustified(width);

@@ -69,7 +69,7 @@ TEST(RtlExceptions, FormatFillsTheFrameworkTemplates) {
   EXPECT_EQ(Format(QString::fromLatin1(RtlMsg::ListIndexError), {7}), QStringLiteral("List index out of bounds (7)"));
   EXPECT_EQ(Format(QStringLiteral("%s=%d%%"), {QStringLiteral("x"), -3}), QStringLiteral("x=-3%"));
   EXPECT_EQ(Format(QStringLiteral("[%5s][%-4d][%.2f][%x][%.3d]"), {QStringLiteral("ab"), 12, 1.005, 255, 7}),
-            QStringLiteral("[   ab][12  ][1.00][FF][007]"));
+            QStringLiteral("[   ab][12  ][1.01][FF][007]"));
   EXPECT_EQ(Format(QStringLiteral("%s and %s"), {QStringLiteral("one")}), QStringLiteral("one and "));
   const EConvertError e(QString::fromLatin1(RtlMsg::InvalidInteger), {QStringLiteral("1x")});
   EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
