@@ -52,6 +52,15 @@ TControl::~TControl() {
 }
 
 void TControl::Destroy() {
+  // Through the virtual SetParent, so that overrides unregister the control from what they
+  // registered it with (a report's list of pages, say); a refusal cannot keep it here.
+  if (FParent) {
+    try {
+      SetParent(nullptr);
+    } catch (...) {
+      HandleComponentException(this);
+    }
+  }
   if (FParent) {
     try {
       FParent->RemoveControl(this);
@@ -256,13 +265,17 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::Destroy() {
-  // Child controls go with their window, whoever owns them.
+  // Child controls go with their window, whoever owns them; each leaves it through its own
+  // SetParent while it is freed.
   while (!FControls.empty()) {
     TControl* c = FControls.back();
-    FControls.pop_back();
-    c->DetachParent();
     c->Destroying();
     c->Free();
+    // A child already being freed further up returns at once: take it off all the same.
+    if (!FControls.empty() && FControls.back() == c) {
+      FControls.pop_back();
+      c->DetachParent();
+    }
   }
   inherited::Destroy();
 }

@@ -1,6 +1,7 @@
 #include "tests/platform/classes/TestComponents.h"
 
 #include "platform/classes/Messages.h"
+#include "platform/classes/Published.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,44 @@ TEST_F(ControlsTest, ChildControlsGoWithTheirWindow) {
   EXPECT_EQ(form->FindComponent(QStringLiteral("Label1")), nullptr);
   EXPECT_EQ(form->FindComponent(QStringLiteral("Label2")), nullptr);
   EXPECT_EQ(page->ControlCount(), 0);
+}
+
+// A container that keeps its own list of the children placed on it, as a report keeps its pages.
+class TListingBox : public TScrollBox {
+  QEL_CLASS(TListingBox, TScrollBox)
+public:
+  explicit TListingBox(TComponent* owner) : TScrollBox(owner) {}
+  std::vector<TControl*> Listed;
+};
+QEL_DEFINE_CLASS(TListingBox, c) {}
+
+class TListedPanel : public TPanel {
+  QEL_CLASS(TListedPanel, TPanel)
+public:
+  explicit TListedPanel(TComponent* owner) : TPanel(owner) {}
+  void SetParent(TWinControl* parent) override {
+    if (auto* box = dynamic_cast<TListingBox*>(Parent())) {
+      std::erase(box->Listed, this);
+      Log() << QStringLiteral("unlisted ") + Name();
+    }
+    if (auto* box = dynamic_cast<TListingBox*>(parent)) box->Listed.push_back(this);
+    inherited::SetParent(parent);
+  }
+};
+QEL_DEFINE_CLASS(TListedPanel, c) {}
+
+TEST_F(ControlsTest, FreedControlsLeaveTheirParentThroughSetParent) {
+  auto* box = Add<TListingBox>(form.get(), "Box");
+  auto* first = Add<TListedPanel>(box, "First");
+  Add<TListedPanel>(box, "Second");
+  first->Free();
+  ASSERT_EQ(box->Listed.size(), 1u);
+  EXPECT_EQ(box->Listed[0]->Name(), QStringLiteral("Second"));
+  // Also when the parent goes and takes its children with it.
+  Log().clear();
+  box->Free();
+  EXPECT_TRUE(Log().contains(QStringLiteral("unlisted Second")));
+  EXPECT_EQ(form->FindComponent(QStringLiteral("Second")), nullptr);
 }
 
 struct Child {
