@@ -54,6 +54,21 @@ TEST(PrnPapers, SizeFindsTheLowestCodeWithinAMillimetre) {
   EXPECT_EQ(FindPaperFormBySize(2159, 2794)->Code, 1);
   EXPECT_EQ(FindPaperFormBySize(1480, 2100)->Code, 11);
   EXPECT_EQ(FindPaperFormBySize(1016, 1524), nullptr) << "4 x 6 in has no form";
+  // The portrait forms of the East Asian papers and envelopes have their codes too.
+  struct Case {
+    Integer width, length, code;
+    const char* name;
+  } cases[] = {{2400, 3320, 71, "Japanese Envelope Kaku #2"}, {1200, 2350, 73, "Japanese Envelope Chou #3"},
+               {1050, 2350, 91, "Japanese Envelope You #4"},  {1460, 2150, 93, "PRC 16K"},
+               {970, 1510, 94, "PRC 32K"},                     {1020, 1650, 96, "PRC Envelope #1"},
+               {1100, 2200, 27, "Envelope DL"},                {1200, 3090, 103, "PRC Envelope #8"}};
+  for (const Case& c : cases) {
+    const TPaperForm* form = FindPaperFormBySize(c.width, c.length);
+    ASSERT_NE(form, nullptr) << c.name;
+    EXPECT_EQ(form->Code, c.code) << c.name;
+    EXPECT_EQ(form->Name, QLatin1String(c.name));
+  }
+  EXPECT_EQ(FindPaperForm(100)->Name, QStringLiteral("PRC Envelope #5")) << "the same size as Envelope DL";
   EXPECT_EQ(FindPaperFormBySize(2970, 2100), nullptr) << "sizes are portrait";
 }
 
