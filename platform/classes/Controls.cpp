@@ -110,14 +110,14 @@ void TControl::Resize() {
 }
 
 void TControl::RequestAlign() {
-  if (FParent && FAlign != alNone) FParent->Realign();
+  if (FParent && FAlign != alNone) FParent->Realign(this);
 }
 
 void TControl::SetAlign(TAlign value) {
   if (value == FAlign) return;
   const TAlign old = FAlign;
   FAlign = value;
-  if (FParent && (old != alNone || value != alNone)) FParent->Realign();
+  if (FParent && (old != alNone || value != alNone)) FParent->Realign(this);
 }
 
 void TControl::SetVisible(bool value) {
@@ -307,7 +307,7 @@ void TWinControl::InsertControl(TControl* control) {
   control->FParent = this;
   if (control->FParentFont) control->ParentFontChanged();
   if (control->FParentColor) control->ParentColorChanged();
-  if (control->Align() != alNone) Realign();
+  if (control->Align() != alNone) Realign(control);
   control->Invalidate();
 }
 
@@ -325,7 +325,7 @@ void TWinControl::EnableAlign() {
   if (FAlignLevel == 0 && FAlignPending) Realign();
 }
 
-void TWinControl::Realign() {
+void TWinControl::Realign(TControl* control) {
   if (FAlignLevel > 0 || InState(csLoading) || InState(csDestroying)) {
     FAlignPending = true;
     return;
@@ -339,25 +339,34 @@ void TWinControl::Realign() {
   } done{FAligning};
   RECT rect = ClientRect();
   AdjustClientRect(rect);
-  AlignControls(nullptr, rect);
+  AlignControls(control, rect);
 }
 
-void TWinControl::AlignControls(TControl*, RECT& rect) {
+void TWinControl::AlignControls(TControl* control, RECT& rect) {
   const bool designing = InState(csDesigning);
   for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-    std::vector<TControl*> list;
-    for (TControl* c : FControls)
-      if (c->Align() == align && (c->Visible() || designing)) list.push_back(c);
-    auto key = [align](const TControl* c) {
+    auto takes = [&](const TControl* c) { return c->Align() == align && (c->Visible() || designing); };
+    // Each control goes in before the first one it precedes, starting with the control that asked
+    // for the layout (one just placed, moved or sized). So among equal positions the controls keep
+    // the order they were placed in for tops and lefts and the reverse for bottoms and rights, and
+    // the one that asked is laid out first of its ties for tops and lefts, last for the others.
+    auto before = [align](const TControl* a, const TControl* b) {
       switch (align) {
-        case alTop: return c->Top();
-        case alBottom: return -(c->Top() + c->Height());
-        case alLeft: return c->Left();
-        case alRight: return -(c->Left() + c->Width());
-        default: return 0;
+        case alTop: return a->Top() < b->Top();
+        case alBottom: return a->Top() + a->Height() >= b->Top() + b->Height();
+        case alLeft: return a->Left() < b->Left();
+        case alRight: return a->Left() + a->Width() >= b->Left() + b->Width();
+        default: return false;
       }
     };
-    std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
+    std::vector<TControl*> list;
+    if (control && control->Parent() == this && takes(control)) list.push_back(control);
+    for (TControl* c : FControls) {
+      if (c == control || !takes(c)) continue;
+      auto at = list.begin();
+      while (at != list.end() && !before(c, *at)) ++at;
+      list.insert(at, c);
+    }
     for (TControl* c : list) {
       const Integer w = std::max(0, static_cast<Integer>(rect.right - rect.left));
       const Integer h = std::max(0, static_cast<Integer>(rect.bottom - rect.top));

@@ -176,8 +176,9 @@ public:
   void RemoveControl(TControl* control);
 
   // Lays the aligned children out in the client area: alTop (by Top), alBottom (bottom-most first),
-  // alLeft (by Left), alRight (right-most first), then alClient in what is left.
-  void Realign();
+  // alLeft (by Left), alRight (right-most first), then alClient in what is left. control, when
+  // given, is the one whose change asks for the layout: it wins its ties.
+  void Realign(TControl* control = nullptr);
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
   virtual void AdjustClientRect(RECT& rect) const { (void)rect; }

@@ -128,6 +128,13 @@ TEST_F(ControlsTest, AlignLaysOutInTheClientAreaInTheFrameworkOrder) {
         {alBottom, {0, 80, 5, 90}, true, {1, 89, 199, 99}}}},
       {"invisible controls take no room",
        {{alTop, {0, 0, 5, 10}, false, {0, 0, 5, 10}}, {alClient, {0, 0, 5, 5}, true, {1, 1, 199, 99}}}},
+      {"equal bottoms and rights: the one placed last goes outermost",
+       {{alBottom, {0, 0, 5, 20}, true, {1, 59, 199, 79}},
+        {alBottom, {0, 0, 5, 20}, true, {1, 79, 199, 99}},
+        {alRight, {0, 0, 30, 5}, true, {139, 21, 169, 59}},
+        {alRight, {0, 0, 30, 5}, true, {169, 21, 199, 59}},
+        {alTop, {0, 0, 5, 10}, true, {1, 1, 199, 11}},
+        {alTop, {0, 0, 5, 10}, true, {1, 11, 199, 21}}}},
       {"unaligned controls stay",
        {{alNone, {7, 8, 17, 18}, true, {7, 8, 17, 18}}, {alLeft, {0, 0, 250, 5}, true, {1, 1, 251, 99}}}},
   };
@@ -151,6 +158,32 @@ TEST_F(ControlsTest, AlignLaysOutInTheClientAreaInTheFrameworkOrder) {
       EXPECT_EQ(made[i]->BoundsRect(), c.children[i].expected) << c.title << " #" << i;
     panel->Free();
   }
+}
+
+TEST_F(ControlsTest, AControlMovedOntoAnothersPlaceIsLaidOutFirstOfItsTies) {
+  auto* panel = Add<TPanel>(form.get(), "P");
+  panel->SetBevelOuter(bvNone);
+  panel->SetBounds(0, 0, 100, 100);
+  auto* a = Add<TPanel>(panel, "A");
+  a->SetHeight(10);
+  a->SetAlign(alTop);
+  auto* b = Add<TPanel>(panel, "B");
+  b->SetBounds(0, 50, 100, 20);
+  b->SetAlign(alTop);
+  ASSERT_EQ(b->Top(), 10);
+  b->SetTop(0);  // dragged up onto A
+  EXPECT_EQ(b->Top(), 0);
+  EXPECT_EQ(a->Top(), 20);
+  auto* c = Add<TPanel>(panel, "C");
+  c->SetHeight(5);
+  c->SetAlign(alBottom);
+  auto* d = Add<TPanel>(panel, "D");
+  d->SetHeight(5);
+  d->SetAlign(alBottom);
+  ASSERT_EQ(d->Top(), 90);  // above C, which sits lower
+  c->SetTop(90);            // dragged up onto D: D takes the bottom
+  EXPECT_EQ(d->Top(), 95);
+  EXPECT_EQ(c->Top(), 90);
 }
 
 TEST_F(ControlsTest, ResizingTheParentRealignsAndLoadingWaitsForLoaded) {
