@@ -535,7 +535,18 @@ TComponent* TReader::ReadComponent(TComponent* parent) {
       }
     }
   }
-  c->ReadState(*this);
+  if (inherited) {
+    // A component of the ancestor outlives a failed read: it must not stay loading.
+    try {
+      c->ReadState(*this);
+    } catch (...) {
+      c->SetComponentStateFlag(csLoading, false);
+      c->SetComponentStateFlag(csReading, false);
+      throw;
+    }
+  } else {
+    c->ReadState(*this);
+  }
   c->SetComponentStateFlag(csReading, false);
   FLoaded.push_back(c);
   return c;

@@ -228,6 +228,17 @@ TEST_F(StreamingTest, InheritedEntriesUpdateComponentsOfTheAncestor) {
   EXPECT_TRUE(text.contains(QStringLiteral("    object Extra: TTestBand\r\n")));
   EXPECT_EQ(LoadError(QStringLiteral("object F: TTestForm\r\n  inherited Missing: TTestPage\r\n  end\r\nend\r\n")),
             QStringLiteral("Ancestor for 'Missing' not found on line 2"));
+  // A failed read leaves the ancestor's components as they were: not loading, not reading.
+  EXPECT_THROW(RootFromText(QStringLiteral("inherited Form2: TTestForm\r\n"
+                                           "  inherited Page1: TTestPage\r\n"
+                                           "    Widht = 1\r\n"
+                                           "  end\r\n"
+                                           "end\r\n"),
+                            form.get()),
+               EReadError);
+  EXPECT_FALSE(page->InState(csLoading));
+  EXPECT_FALSE(page->InState(csReading));
+  EXPECT_FALSE(form->InState(csLoading));
 }
 
 TEST_F(StreamingTest, EventsBindByNameAndUnboundNamesAreKeptAtDesignTime) {
