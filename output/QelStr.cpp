@@ -110,15 +110,11 @@ void TQelStream::MoveMemoryToFile() {
   const Int64 memSize = FMemoryStream->Size();
   if (memSize <= 0) return;
   if (!FFileStream) {
-    const QString name = QelGetTempFile(QStringLiteral("Qel"));
+    // The file is used through the descriptor it was made with, never opened again by its name.
+    int handle = -1;
+    const QString name = QelGetTempFile(QStringLiteral("Qel"), handle);
     SpillRegistry::Instance().Add(name);
-    try {
-      FFileStream = std::make_unique<TFileStream>(name, fmOpenReadWrite | fmShareExclusive);
-    } catch (...) {
-      DeleteFile(name);
-      SpillRegistry::Instance().Remove(name);
-      throw;
-    }
+    FFileStream = std::make_unique<THandleStream>(handle, true);
     FTempFileName = name;
     FFileStreamSize = 0;
   }

@@ -44,7 +44,7 @@ private:
   void DropWindow();
 
   std::unique_ptr<TMemoryStream> FMemoryStream;
-  std::unique_ptr<TFileStream> FFileStream;
+  std::unique_ptr<THandleStream> FFileStream;
   QString FTempFileName;
   Int64 FStreamPos = 0;
   Int64 FStreamSize = 0;

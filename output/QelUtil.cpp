@@ -1,8 +1,12 @@
 #include "output/QelUtil.h"
 
+#include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlFiles.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 namespace qel {
 
@@ -20,6 +24,17 @@ QString QelGetTempFile(const QString& prefix) {
   QString p = prefix.left(3);
   p.replace(u'/', u'_');
   return CreateTempFile(p);
+}
+
+QString QelGetTempFile(const QString& prefix, int& Handle) {
+  QString p = prefix.left(3);
+  p.replace(u'/', u'_');
+  QByteArray templ = (GetTempDirectory() + p + QStringLiteral("XXXXXX")).toLocal8Bit();
+  Handle = ::mkostemp(templ.data(), O_CLOEXEC);  // created exclusively, mode 0600
+  if (Handle < 0)
+    throw EFCreateError(QString::fromLatin1(RtlMsg::FCreateError),
+                        {QString::fromLocal8Bit(templ), QString::fromLocal8Bit(std::strerror(errno))});
+  return QString::fromLocal8Bit(templ);
 }
 
 bool QelIsPCharEqual(const void* p1, const void* p2, Integer count) {

@@ -16,6 +16,9 @@ char16_t* QelStrToPChar(QString& s);
 // A new, empty file in the temporary folder, created exclusively and readable by the owner only;
 // up to the first three characters of prefix start its name.
 QString QelGetTempFile(const QString& prefix);
+// The same, and the file stays open: Handle is its descriptor for reading and writing (closed on
+// exec), so that nothing can take the file's place between making it and opening it.
+QString QelGetTempFile(const QString& prefix, int& Handle);
 
 // The first count bytes of both are equal (true for a count of 0 or less).
 bool QelIsPCharEqual(const void* p1, const void* p2, Integer count);

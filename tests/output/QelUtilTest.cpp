@@ -7,6 +7,10 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qel {
 namespace {
 
@@ -48,6 +52,23 @@ TEST(QelUtilTest, TempFilesAreNewPrivateAndNamedByThePrefix) {
   EXPECT_EQ(QFileInfo(a).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
   DeleteFile(a);
   DeleteFile(b);
+}
+
+TEST(QelUtilTest, ATempFileCanBeKeptOpenFromTheStart) {
+  int handle = -1;
+  const QString name = QelGetTempFile(QStringLiteral("Qel"), handle);
+  ASSERT_GE(handle, 0);
+  struct stat byHandle {}, byName {};
+  ASSERT_EQ(::fstat(handle, &byHandle), 0);
+  ASSERT_EQ(::stat(name.toLocal8Bit().constData(), &byName), 0);
+  EXPECT_EQ(byHandle.st_ino, byName.st_ino) << "the descriptor is the named file";
+  EXPECT_EQ(byHandle.st_mode & 0777, 0600u);
+  EXPECT_NE(::fcntl(handle, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(::write(handle, "ab", 2), 2);
+  EXPECT_EQ(QFileInfo(name).size(), 2);
+  EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("Qel")));
+  ::close(handle);
+  DeleteFile(name);
 }
 
 TEST(QelUtilTest, InchesAndMillimetres) {
