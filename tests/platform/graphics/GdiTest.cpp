@@ -270,6 +270,41 @@ TEST_F(GdiRaster, DotPatternIsThreeOnThreeOff) {
   for (int x = 0; x < 24; ++x) EXPECT_EQ(Px(x, 5), x % 6 < 3 ? kBlack : kWhite) << x;
 }
 
+// Every dashed style, as runs of pen and gap along a horizontal line from x = 0.
+TEST_F(GdiRaster, EachDashedStyleFollowsItsPattern) {
+  struct Case {
+    int Style;
+    std::vector<int> Runs;  // on, off, on, off, ...
+  };
+  const Case cases[] = {{PS_DASH, {18, 6}}, {PS_DOT, {3, 3}}, {PS_DASHDOT, {9, 6, 3, 6}},
+                        {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+  SetBkMode(Dc, TRANSPARENT);
+  int y = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    UsePen(c.Style, 1, kBlack);
+    MoveToEx(Dc, 0, y, nullptr);
+    LineTo(Dc, 48, y);
+    std::vector<bool> expected;
+    while (expected.size() < 48)
+      for (size_t i = 0; i < c.Runs.size(); ++i) expected.insert(expected.end(), size_t(c.Runs[i]), i % 2 == 0);
+    for (int x = 0; x < 48; ++x) ASSERT_EQ(Px(x, y), expected[size_t(x)] ? kBlack : kWhite) << "at " << x;
+    y += 3;
+  }
+}
+
+TEST_F(GdiRaster, RoundRectTakesCornerDiameters) {
+  SelectObject(Dc, GetStockObject(NULL_BRUSH));
+  RoundRect(Dc, 10, 10, 50, 50, 20, 20);  // corners of radius 10
+  EXPECT_EQ(Px(14, 10), kWhite);          // still within the corner's curve
+  EXPECT_EQ(Px(10, 14), kWhite);
+  EXPECT_EQ(Px(25, 10), kBlack);  // the straight edges begin about 10 pixels in
+  EXPECT_EQ(Px(10, 25), kBlack);
+  EXPECT_EQ(Px(34, 49), kBlack);
+  EXPECT_EQ(Px(49, 34), kBlack);
+  EXPECT_EQ(Px(45, 49), kWhite);
+}
+
 // A wide pen is centred on the pixels its points name: an odd width spreads evenly about the line,
 // and the round ends reach as far past both points, with their corners left out.
 TEST_F(GdiRaster, WideLinesSpreadEvenlyAboutTheirPointsWithRoundEnds) {
@@ -457,6 +492,87 @@ TEST_F(GdiRaster, SaveDcAndRestoreDcBringBackTheState) {
   EXPECT_EQ(InkBox(), (RECT{0, 0, 20, 20}));  // the clip went with the restore
   EXPECT_FALSE(RestoreDC(Dc, -1));            // nothing left to restore
   EXPECT_FALSE(RestoreDC(Dc, 0));
+}
+
+TEST_F(GdiRaster, RestoreDcBringsBackEveryPieceOfState) {
+  const HPEN pen = Own(CreatePen(PS_DOT, 0, kRed));
+  const HBRUSH brush = Own(CreateSolidBrush(kBlue));
+  const HFONT font = UseFont(-20);
+  const HPALETTE palette = Own(CreatePalette([] {
+    static LOGPALETTE lp;
+    lp.palNumEntries = 1;
+    return &lp;
+  }()));
+  SelectObject(Dc, pen);
+  SelectObject(Dc, brush);
+  SetTextColor(Dc, kRed);
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, TRANSPARENT);
+  SetTextAlign(Dc, TA_BASELINE | TA_CENTER | TA_UPDATECP);
+  MoveToEx(Dc, 7, 8, nullptr);
+  SetMapMode(Dc, MM_ANISOTROPIC);
+  SetWindowExtEx(Dc, 3, 4, nullptr);
+  SetViewportExtEx(Dc, 6, 12, nullptr);
+  SetWindowOrgEx(Dc, 1, 2, nullptr);
+  SetViewportOrgEx(Dc, 5, 6, nullptr);
+  SetStretchBltMode(Dc, COLORONCOLOR);
+  SetROP2(Dc, R2_XORPEN);
+  SetPolyFillMode(Dc, WINDING);
+  const HPALETTE oldPalette = SelectPalette(Dc, palette, 0);
+  IntersectClipRect(Dc, 1, 2, 11, 12);
+  RECT clip;
+  GetClipBox(Dc, &clip);
+
+  ASSERT_EQ(SaveDC(Dc), 1);
+  SelectObject(Dc, GetStockObject(BLACK_PEN));
+  SelectObject(Dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+  SetTextColor(Dc, kBlack);
+  SetBkColor(Dc, kWhite);
+  SetBkMode(Dc, OPAQUE);
+  SetTextAlign(Dc, TA_LEFT | TA_TOP);
+  MoveToEx(Dc, 0, 0, nullptr);
+  SetMapMode(Dc, MM_TEXT);
+  SetWindowOrgEx(Dc, 0, 0, nullptr);
+  SetViewportOrgEx(Dc, 0, 0, nullptr);
+  SetStretchBltMode(Dc, HALFTONE);
+  SetROP2(Dc, R2_COPYPEN);
+  SetPolyFillMode(Dc, ALTERNATE);
+  SelectPalette(Dc, oldPalette, 0);
+  SelectClipRgn(Dc, 0);
+  ASSERT_TRUE(RestoreDC(Dc, -1));
+
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_BRUSH), brush);
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_FONT), font);
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_PAL), palette);
+  EXPECT_EQ(GetTextColor(Dc), kRed);
+  EXPECT_EQ(GetBkColor(Dc), kBlue);
+  EXPECT_EQ(GetBkMode(Dc), TRANSPARENT);
+  EXPECT_EQ(GetTextAlign(Dc), TA_BASELINE | TA_CENTER | TA_UPDATECP);
+  POINT p;
+  GetCurrentPositionEx(Dc, &p);
+  EXPECT_EQ(p, (POINT{7, 8}));
+  EXPECT_EQ(GetMapMode(Dc), MM_ANISOTROPIC);
+  SIZE e;
+  GetWindowExtEx(Dc, &e);
+  EXPECT_EQ(e, (SIZE{3, 4}));
+  GetViewportExtEx(Dc, &e);
+  EXPECT_EQ(e, (SIZE{6, 12}));
+  GetWindowOrgEx(Dc, &p);
+  EXPECT_EQ(p, (POINT{1, 2}));
+  GetViewportOrgEx(Dc, &p);
+  EXPECT_EQ(p, (POINT{5, 6}));
+  EXPECT_EQ(GetStretchBltMode(Dc), COLORONCOLOR);
+  EXPECT_EQ(GetROP2(Dc), R2_XORPEN);
+  EXPECT_EQ(GetPolyFillMode(Dc), WINDING);
+  RECT back;
+  GetClipBox(Dc, &back);
+  EXPECT_EQ(back, clip);
+  SelectObject(Dc, GetStockObject(BLACK_PEN));
+  SelectObject(Dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+  SelectPalette(Dc, oldPalette, 0);
 }
 
 TEST_F(GdiRaster, RestoreDcGivesAMemoryContextItsBitmapBack) {
@@ -775,6 +891,39 @@ TEST_F(GdiRaster, CreateBitmapRefusesHugeOrOddFormats) {
 }
 
 // ---- Objects, caps, recording ----
+
+// Page files store these values as they are, so each is pinned to its documented value.
+TEST(GdiConstants, StoredValuesAreTheDocumentedOnes) {
+  struct Case {
+    const char* Name;
+    long long Value, Documented;
+  };
+  const Case cases[] = {
+      {"TA_UPDATECP", TA_UPDATECP, 1}, {"TA_RIGHT", TA_RIGHT, 2}, {"TA_CENTER", TA_CENTER, 6},
+      {"TA_BOTTOM", TA_BOTTOM, 8}, {"TA_BASELINE", TA_BASELINE, 24}, {"ETO_GRAYED", ETO_GRAYED, 1},
+      {"ETO_OPAQUE", ETO_OPAQUE, 2}, {"ETO_CLIPPED", ETO_CLIPPED, 4}, {"TRANSPARENT", TRANSPARENT, 1},
+      {"OPAQUE", OPAQUE, 2}, {"MM_TEXT", MM_TEXT, 1}, {"MM_LOMETRIC", MM_LOMETRIC, 2},
+      {"MM_TWIPS", MM_TWIPS, 6}, {"MM_ISOTROPIC", MM_ISOTROPIC, 7}, {"MM_ANISOTROPIC", MM_ANISOTROPIC, 8},
+      {"PS_NULL", PS_NULL, 5}, {"PS_INSIDEFRAME", PS_INSIDEFRAME, 6}, {"PS_ALTERNATE", PS_ALTERNATE, 8},
+      {"BS_NULL", BS_NULL, 1}, {"BS_HATCHED", BS_HATCHED, 2}, {"BS_PATTERN", BS_PATTERN, 3},
+      {"BS_DIBPATTERN", BS_DIBPATTERN, 5}, {"HS_BDIAGONAL", HS_BDIAGONAL, 3}, {"HS_DIAGCROSS", HS_DIAGCROSS, 5},
+      {"FW_NORMAL", FW_NORMAL, 400}, {"FW_BOLD", FW_BOLD, 700}, {"DEFAULT_CHARSET", DEFAULT_CHARSET, 1},
+      {"SYMBOL_CHARSET", SYMBOL_CHARSET, 2}, {"OEM_CHARSET", OEM_CHARSET, 255}, {"FF_SWISS", FF_SWISS, 0x20},
+      {"WHITE_BRUSH", WHITE_BRUSH, 0}, {"NULL_BRUSH", NULL_BRUSH, 5}, {"BLACK_PEN", BLACK_PEN, 7},
+      {"NULL_PEN", NULL_PEN, 8}, {"SYSTEM_FONT", SYSTEM_FONT, 13}, {"DEFAULT_GUI_FONT", DEFAULT_GUI_FONT, 17},
+      {"TECHNOLOGY", TECHNOLOGY, 2}, {"HORZRES", HORZRES, 8}, {"VERTRES", VERTRES, 10},
+      {"LOGPIXELSX", LOGPIXELSX, 88}, {"LOGPIXELSY", LOGPIXELSY, 90}, {"SIZEPALETTE", SIZEPALETTE, 104},
+      {"PHYSICALWIDTH", PHYSICALWIDTH, 110}, {"PHYSICALHEIGHT", PHYSICALHEIGHT, 111},
+      {"PHYSICALOFFSETX", PHYSICALOFFSETX, 112}, {"PHYSICALOFFSETY", PHYSICALOFFSETY, 113},
+      {"DT_RASDISPLAY", DT_RASDISPLAY, 1}, {"DT_RASPRINTER", DT_RASPRINTER, 2}, {"DT_METAFILE", DT_METAFILE, 5},
+      {"COLORONCOLOR", COLORONCOLOR, 3}, {"HALFTONE", HALFTONE, 4}, {"R2_COPYPEN", R2_COPYPEN, 13},
+      {"R2_XORPEN", R2_XORPEN, 7}, {"SRCCOPY", SRCCOPY, 0x00CC0020}, {"SRCPAINT", SRCPAINT, 0x00EE0086},
+      {"PATCOPY", PATCOPY, 0x00F00021}, {"DSTINVERT", DSTINVERT, 0x00550009}, {"WHITENESS", WHITENESS, 0x00FF0062},
+      {"DIB_RGB_COLORS", DIB_RGB_COLORS, 0}, {"BI_RLE8", BI_RLE8, 1}, {"BI_RLE4", BI_RLE4, 2},
+      {"BI_BITFIELDS", BI_BITFIELDS, 3}, {"ALTERNATE", ALTERNATE, 1}, {"WINDING", WINDING, 2},
+      {"OBJ_FONT", OBJ_FONT, 6}, {"OBJ_BITMAP", OBJ_BITMAP, 7}, {"GDI_ERROR", GDI_ERROR, 0xFFFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(c.Value, c.Documented) << c.Name;
+}
 
 TEST(GdiObjects, StockObjectsAnswerGetObject) {
   LOGPEN lp;
