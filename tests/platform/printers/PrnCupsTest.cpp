@@ -264,6 +264,30 @@ TEST_F(CupsPrinterTest, AnyTitleReachesTheServer) {
   }
 }
 
+// A user's printers come from the user's own server (CUPS_SERVER here), through the library's
+// default connection rather than one of the backend's own.
+TEST_F(CupsPrinterTest, UsersOwnServerPrints) {
+  qputenv("CUPS_SERVER", test::CupsTestSocket().toUtf8());
+  cupsSetServer(nullptr);
+  std::vector<std::unique_ptr<TPrinterBackend>> backends;
+  backends.push_back(std::make_unique<TCupsPrinterBackend>());
+  Printer().SetBackends(std::move(backends));
+  TPrinter& p = Printer();
+  EXPECT_EQ(p.DefaultPrinterName(), Queue);
+  const QString title = UniqueTitle("default server");
+  p.SetTitle(title);
+  p.BeginDoc();
+  Rectangle(p.Handle(), 0, 0, 600, 600);
+  p.NewPage();
+  p.EndDoc();
+  const QString base = WaitForJob(title);
+  EXPECT_FALSE(base.isEmpty()) << "the job did not arrive";
+  EXPECT_EQ(test::ReadPdfInfo(base + QStringLiteral(".pdf")).Pages, 2);
+  Printer().SetBackends({});
+  qunsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
 TEST_F(CupsPrinterTest, UserSizeJobArrivesOnItsSize) {
   Install();
   TPrinter& p = Printer();
