@@ -32,8 +32,9 @@ struct GdiObject {
   int SelectedIn = 0;  // memory contexts holding this bitmap
   std::vector<PALETTEENTRY> Palette;
   RECT Region;
-  // A font's Qt form at the em size it was last used with.
+  // A font's Qt form at the em size and device width it was last used with.
   int CachedEm = -1;
+  int CachedWidth = 0;
   QFont CachedFont;
   GdiFontMetrics CachedMetrics;
 };
@@ -564,12 +565,14 @@ FontSpec CurrentFont(const DeviceContext& dc) {
   FontSpec spec;
   const int devHeight = MapH(dc.S, f->Font.lfHeight);
   const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -std::abs(devHeight) : std::abs(devHeight));
-  if (f->CachedEm != em) {
+  const int width = MapW(dc.S, f->Font.lfWidth);
+  if (f->CachedEm != em || f->CachedWidth != width) {
     LOGFONTW device = f->Font;
-    device.lfWidth = MapW(dc.S, f->Font.lfWidth);
+    device.lfWidth = width;
     f->CachedFont = QFontFromLogFont(device, em);
     f->CachedMetrics = FontMetrics(f->CachedFont);
     f->CachedEm = em;
+    f->CachedWidth = width;
   }
   spec.Font = f->CachedFont;
   spec.Metrics = f->CachedMetrics;

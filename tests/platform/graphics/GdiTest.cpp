@@ -680,6 +680,30 @@ TEST_F(GdiRaster, WidthStretchesTheFace) {
   EXPECT_EQ(wide.cy, normal.cy);
 }
 
+// One font on two contexts whose x scales differ: each stretches the face for its own device width.
+TEST_F(GdiRaster, WidthFollowsEachContextsOwnScale) {
+  const HDC wide = CreateRasterDC(100, 100);
+  SetMapMode(wide, MM_ANISOTROPIC);
+  SetWindowExtEx(wide, 1, 1, nullptr);
+  SetViewportExtEx(wide, 2, 1, nullptr);
+  LOGFONTW lf;
+  lf.lfHeight = -20;
+  lf.lfWidth = 10;
+  SetLogFontFaceName(lf, QStringLiteral("Arial"));
+  const HFONT f = Own(CreateFontIndirectW(&lf));
+  SelectObject(Dc, f);
+  SelectObject(wide, f);
+  const QString text = QStringLiteral("abcdefgh");
+  SIZE before, onWide, after;
+  GetTextExtentPoint32(Dc, text, &before);
+  GetTextExtentPoint32(wide, text, &onWide);  // logical units: the same width as on the first context
+  GetTextExtentPoint32(Dc, text, &after);
+  EXPECT_NEAR(onWide.cx, before.cx, 2);
+  EXPECT_EQ(after.cx, before.cx);
+  SelectObject(wide, GetStockObject(SYSTEM_FONT));
+  DeleteDC(wide);
+}
+
 TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
   UseFont(15);
   TEXTMETRICW tm;
