@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace qel {
 
@@ -215,7 +216,12 @@ double TReader::ReadFloat() {
 }
 
 Single TReader::ReadSingle() {
-  if (NextValue() != vaSingle) return static_cast<Single>(ReadFloat());
+  if (NextValue() != vaSingle) {
+    // A double beyond the range of a single has no single to become.
+    const double d = ReadFloat();
+    if (std::fabs(d) > std::numeric_limits<Single>::max()) InvalidValue();
+    return static_cast<Single>(d);
+  }
   ReadValue();
   const std::int32_t raw = ReadRaw<std::int32_t>();
   Single f;
@@ -1091,8 +1097,8 @@ private:
       }
       if (digits == 0) Error(QStringLiteral("Number expected"));
       Token = tInteger;
-      IntValue = static_cast<Int64>(v);
-      if (negative) IntValue = -IntValue;
+      // Negated unsigned, so that -$8000000000000000 stays defined.
+      IntValue = static_cast<Int64>(negative ? std::uint64_t(0) - v : v);
       return;
     }
     bool isFloat = false;
@@ -1216,8 +1222,11 @@ private:
         P.Next();
         return;
       case TTextParser::tFloat:
-        if (P.FloatType == QLatin1Char('s'))
+        if (P.FloatType == QLatin1Char('s')) {
+          if (std::fabs(P.FloatValue) > std::numeric_limits<Single>::max())
+            P.Error(QStringLiteral("Invalid floating point value"));
           W.WriteSingle(static_cast<Single>(P.FloatValue));
+        }
         else if (P.FloatType == QLatin1Char('c'))
           W.WriteCurrency(Currency::FromDouble(P.FloatValue));
         else if (P.FloatType == QLatin1Char('d'))

@@ -305,6 +305,7 @@ TEST_F(StreamingTest, CorruptTextRaisesClearErrors) {
        "A component named P already exists on line 4"},
       {"object F: TTestForm\r\n  Caption = 'open\r\nend\r\n", "Unterminated string on line 2"},
       {"object F: TTestForm\r\n  Caption = #99999\r\nend\r\n", "Invalid string constant on line 2"},
+      {"object F: TTestForm\r\n  Tag = 1e300s\r\nend\r\n", "Invalid floating point value on line 2"},
       {"object F: TTestForm\r\n  object P: TTestPage\r\n    Order = \r\n  end\r\nend\r\n",
        "Property value expected on line 4"},
       {"object F: TTestForm\r\n  object P: TTestPage\r\n    object B: TTestBand\r\n      object L: TTestLabel\r\n"
@@ -422,6 +423,26 @@ TEST_F(StreamingTest, TextFormSpellsValuesAsTheFrameworkDoes) {
   EXPECT_EQ(QString::fromUtf8(out.Bytes()),
             QStringLiteral("object X: TThing\r\n  A = 16\r\n  B = 2.5s\r\n  C = 1.5c\r\n  D = 3.0d\r\n  E = (\r\n    1\r\n"
                            "    'two'\r\n    three)\r\n  F = <\r\n    item\r\n      G = 1\r\n    end>\r\n  H = []\r\nend\r\n"));
+  // The ends of the 64-bit range, in both spellings.
+  const std::pair<const char*, const char*> extremes[] = {
+      {"-$8000000000000000", "-9223372036854775808"},
+      {"$FFFFFFFFFFFFFFFF", "-1"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"$7FFFFFFFFFFFFFFF", "9223372036854775807"},
+  };
+  for (const auto& [written, read] : extremes) {
+    TMemoryStream t;
+    t.WriteBytes(QByteArray("object X: TThing\r\n  A = ") + written + "\r\nend\r\n");
+    t.SetPosition(0);
+    TMemoryStream b;
+    ObjectTextToBinary(t, b);
+    b.SetPosition(0);
+    TMemoryStream back;
+    ObjectBinaryToText(b, back);
+    EXPECT_EQ(QString::fromUtf8(back.Bytes()),
+              QStringLiteral("object X: TThing\r\n  A = %1\r\nend\r\n").arg(QLatin1String(read)))
+        << written;
+  }
 }
 
 TEST_F(StreamingTest, ClipboardTextPastesWithRenamedClashes) {
