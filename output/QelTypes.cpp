@@ -193,7 +193,8 @@ TQelLogFont TQelAnsiLogFont::Decode(const Byte* in, std::size_t available) {
   DecodeFontAttrs(f, b.data());
   // All 32 bytes may be name: an old name field need not end in a zero.
   const QString name = AnsiField(reinterpret_cast<const char*>(&b[TQelLogFont::AttrSize]), QelFaceNameChars);
-  for (qsizetype i = 0; i < name.size() && i < QelFaceNameChars; ++i) f.Name[static_cast<std::size_t>(i)] = name.at(i).unicode();
+  for (qsizetype i = 0; i < name.size() && i < QelFaceNameChars; ++i)
+    f.Name[static_cast<std::size_t>(i)] = name.at(i).unicode();
   return f;
 }
 
