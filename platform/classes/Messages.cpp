@@ -46,7 +46,15 @@ void ScheduleDrain() {
 
 LRESULT SendMessage(TComponent* target, Cardinal msg, WPARAM wParam, LPARAM lParam) {
   if (!target) return 0;
-  return target->Perform(msg, wParam, lParam);
+  // Like a window procedure, the receiver keeps its failures: the sender may sit in an event
+  // handler of the Qt loop. Perform is the unguarded call.
+  TMessage m{msg, wParam, lParam, 0};
+  try {
+    target->Dispatch(m);
+  } catch (...) {
+    HandleComponentException(target);
+  }
+  return m.Result;
 }
 
 bool PostMessage(TComponent* target, Cardinal msg, WPARAM wParam, LPARAM lParam) {

@@ -20,7 +20,8 @@ constexpr Cardinal CM_BASE = 0xB000, CM_PARENTFONTCHANGED = CM_BASE + 8, CM_PARE
                    CM_VISIBLECHANGED = CM_BASE + 11, CM_COLORCHANGED = CM_BASE + 13, CM_FONTCHANGED = CM_BASE + 14,
                    CM_TEXTCHANGED = CM_BASE + 18;
 
-// Dispatches at once; 0 for no receiver.
+// Dispatches at once; 0 for no receiver. A handler's exception goes to HandleComponentException
+// and does not reach the sender (TComponent::Perform is the unguarded call).
 LRESULT SendMessage(TComponent* target, Cardinal msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues the message; false for no receiver. When a Qt application object exists the queue is
 // also drained from its event loop.

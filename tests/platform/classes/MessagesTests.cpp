@@ -48,6 +48,16 @@ TEST_F(MessagesTest, SentMessagesAreHandledAtOnceByNumberIncludingInheritedHandl
   EXPECT_EQ(SendMessage(nullptr, WM_USER + 4), 0);
 }
 
+TEST_F(MessagesTest, SentMessagesKeepTheirHandlersFailuresFromTheSender) {
+  LRESULT result = -1;
+  EXPECT_NO_THROW(result = SendMessage(page, WM_USER + 9));
+  EXPECT_EQ(result, 0);
+  EXPECT_NO_THROW(SendMessage(page, WM_USER + 10));
+  EXPECT_EQ(errors, QStringList{"handler failed"});
+  // Perform is the direct call: the failure is the caller's.
+  EXPECT_THROW(page->Perform(WM_USER + 9), Exception);
+}
+
 TEST_F(MessagesTest, PostedMessagesWaitAndAreDroppedForFreedReceivers) {
   auto* doomed = NewComponent<TTestPage>(form.get());
   EXPECT_TRUE(PostMessage(page, WM_USER + 4, 7));
