@@ -854,12 +854,14 @@ QString TWriter::ReferenceName(const TComponent* component) const {
 
 void TWriter::WriteRootComponent(TComponent* root) {
   FRoot = root;
+  FCopying = false;
   WriteSignature();
   WriteComponent(root);
 }
 
 void TWriter::WriteComponents(const std::vector<TComponent*>& components, TComponent* root) {
   FRoot = root;
+  FCopying = true;
   for (TComponent* c : components) {
     WriteSignature();
     WriteComponent(c);
@@ -873,7 +875,7 @@ void TWriter::WriteComponent(TComponent* component) {
   } writing{component};
   component->SetComponentStateFlag(csWriting, true);
   Byte flags = 0;
-  if (component != FRoot && component->InState(csAncestor)) flags |= ffInherited;
+  if (!FCopying && component != FRoot && component->InState(csAncestor)) flags |= ffInherited;
   if (component->InState(csInline)) flags |= ffInline;
   if (flags) {
     const Byte prefix = 0xF0 | flags;

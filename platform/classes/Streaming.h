@@ -187,6 +187,8 @@ public:
 private:
   void WriteRaw(const void* data, Int64 count) { FStream.WriteBuffer(data, count); }
   QString FPropPath;
+  // A copy (WriteComponents) makes new components where it is pasted: no inherited entries.
+  bool FCopying = false;
 };
 
 // Finders for references to components of other roots ("Module.Component"), asked in the order

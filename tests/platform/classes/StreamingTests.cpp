@@ -465,6 +465,20 @@ TEST_F(StreamingTest, ClipboardTextPastesWithRenamedClashes) {
   EXPECT_NE(Find<TTestLabel>(form.get(), "Label11"), nullptr);
   EXPECT_EQ(copy->Linked(), Find<TTestBand>(form.get(), "Footer"));
   EXPECT_EQ(page->Bands.size(), 3u);
+  // A copy of a component from the ancestor form is a new component when pasted.
+  auto* footer = Find<TTestBand>(form.get(), "Footer");
+  footer->SetAncestor(true);
+  const QString inheritedClip = ComponentsToText({footer}, form.get());
+  EXPECT_TRUE(inheritedClip.startsWith(QStringLiteral("object Footer: TTestBand\r\n"))) << qPrintable(inheritedClip);
+  ComponentsFromText(inheritedClip, form.get(), page, nullptr, [](TReader&, TComponent*, QString& name) {
+    name += QStringLiteral("Copy");
+  });
+  auto* footerCopy = Find<TTestBand>(form.get(), "FooterCopy");
+  ASSERT_NE(footerCopy, nullptr);
+  EXPECT_FALSE(footerCopy->InState(csAncestor));
+  EXPECT_EQ(page->Bands.size(), 4u);
+  // Saved with the form, the ancestor's component stays an inherited entry.
+  EXPECT_TRUE(RootToText(form.get()).contains(QStringLiteral("    inherited Footer: TTestBand\r\n")));
 }
 
 TEST_F(StreamingTest, ReferencesToOtherRootsUseTheirQualifiedNames) {
