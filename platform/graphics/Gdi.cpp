@@ -407,16 +407,81 @@ QPolygonF StrokePoints(const QPolygon& points, const PenSpec& pen) {
   return out;
 }
 
+// Qt's thin-line rasteriser leaves out the end it reaches last along the major axis, which for a
+// line running left or up is its first point; the interface always leaves out the end point.
+bool RunsBackwards(QPoint a, QPoint b) {
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  return std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
+}
+
+// A backward line moved one step back along itself: the pixels Qt keeps are then the ones from
+// the start point up to the pixel before the end point. The step is whole for level, upright and
+// diagonal lines; for other slopes Qt may round the first pixel to the line's other side.
+QLineF ThinLine(QPoint a, QPoint b) {
+  if (!RunsBackwards(a, b)) return QLineF(a, b);
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double steps = std::max(std::abs(dx), std::abs(dy));
+  const QPointF back(-dx / steps, -dy / steps);
+  return QLineF(QPointF(a) + back, QPointF(b) + back);
+}
+
+bool WholeStep(QPoint a, QPoint b) {
+  const int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+  return dx == 0 || dy == 0 || dx == dy;
+}
+
+// Pixels a thin line lights: one per step along its major axis.
+int ThinLength(QPoint a, QPoint b) { return std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())); }
+
 // Draws a device-space line without its end pixel (cosmetic pens) or with round ends (wide pens).
-void StrokeLine(QPainter* p, const DeviceContext& dc, const PenSpec& pen, QPoint a, QPoint b) {
+// dashOffset carries a thin pen's pattern on from the segments drawn before.
+void StrokeLine(QPainter* p, const DeviceContext& dc, const PenSpec& pen, QPoint a, QPoint b, int dashOffset = 0) {
   if (pen.Null || a == b) return;
-  const QPolygonF line = StrokePoints(QPolygon{QList<QPoint>{a, b}}, pen);
+  QLineF line;
+  if (pen.Cosmetic() && !pen.Dashed() && RunsBackwards(a, b) && !WholeStep(a, b)) {
+    // Drawn the other way round, from its end, which Qt then keeps, to its start, which Qt leaves
+    // out: the end pixel is clipped away and the start pixel set.
+    p->save();
+    const QRect span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()) + 1,
+                     std::abs(b.y() - a.y()) + 1);
+    p->setClipRegion(QRegion(span).subtracted(QRegion(b.x(), b.y(), 1, 1)), Qt::IntersectClip);
+    p->setPen(ToQPen(pen));
+    p->drawLine(b, a);
+    p->restore();
+    p->fillRect(QRect(a.x(), a.y(), 1, 1), pen.Color);
+    return;
+  }
+  if (pen.Cosmetic()) {
+    line = ThinLine(a, b);
+  } else {
+    const QPolygonF wide = StrokePoints(QPolygon{QList<QPoint>{a, b}}, pen);
+    line = QLineF(wide[0], wide[1]);
+  }
   if (pen.Dashed() && dc.S.BkMode == OPAQUE) {
     p->setPen(ToQPen(pen, ToQColor(dc.S.BkColor)));
-    p->drawLine(line[0], line[1]);
+    p->drawLine(line);
   }
+  QPen qpen = ToQPen(pen);
+  if (pen.Dashed() && dashOffset) qpen.setDashOffset(dashOffset);
+  p->setPen(qpen);
+  p->drawLine(line);
+}
+
+// Thin pens draw a figure segment by segment, as consecutive LineTo calls would, with the dash
+// pattern running on; wide pens stroke it whole, joins and all.
+void StrokePolyline(QPainter* p, const DeviceContext& dc, const PenSpec& pen, const QPolygon& points) {
+  if (pen.Null) return;
+  if (pen.Cosmetic()) {
+    int offset = 0;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+      StrokeLine(p, dc, pen, points[i], points[i + 1], offset);
+      offset += ThinLength(points[i], points[i + 1]);
+    }
+    return;
+  }
+  const QPolygonF stroke = StrokePoints(points, pen);
   p->setPen(ToQPen(pen));
-  p->drawLine(line[0], line[1]);
+  p->drawPolyline(stroke);
 }
 
 // Shapes: a box of device pixels [l, r) x [t, b) with the pen outlining it and the brush inside.
@@ -1440,15 +1505,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   LogVec(*dc, "Polyline", args);
   Paint p(*dc);
   if (!p) return 1;
-  const PenSpec pen = CurrentPen(*dc);
-  if (pen.Null) return 1;
-  const QPolygonF stroke = StrokePoints(poly, pen);
-  if (pen.Dashed() && dc->S.BkMode == OPAQUE) {
-    p->setPen(ToQPen(pen, ToQColor(dc->S.BkColor)));
-    p->drawPolyline(stroke);
-  }
-  p->setPen(ToQPen(pen));
-  p->drawPolyline(stroke);
+  StrokePolyline(p.Get(), *dc, CurrentPen(*dc), poly);
   return 1;
 }
 
@@ -1477,13 +1534,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (pen.Null) return 1;
   QPolygon closed = poly;
   closed << poly.front();
-  const QPolygonF stroke = StrokePoints(closed, pen);
-  if (pen.Dashed() && dc->S.BkMode == OPAQUE) {
-    p->setPen(ToQPen(pen, ToQColor(dc->S.BkColor)));
-    p->drawPolyline(stroke);
-  }
-  p->setPen(ToQPen(pen));
-  p->drawPolyline(stroke);
+  StrokePolyline(p.Get(), *dc, pen, closed);
   return 1;
 }
 

@@ -118,6 +118,53 @@ TEST_F(GdiRaster, LineToLeavesOutItsEndPixelAndMovesThePosition) {
   EXPECT_EQ(Px(12, 9), kWhite);
 }
 
+// Whichever way a thin line runs, it starts on its first point and stops one pixel before its end,
+// lighting one pixel per step along its major axis; a two-point polyline draws the same.
+TEST_F(GdiRaster, ThinLinesLeaveOutTheirEndPixelInEveryDirection) {
+  UsePen(PS_SOLID, 0, kBlack);
+  const POINT a{60, 60};
+  for (int poly = 0; poly < 2; ++poly)
+    for (int dx = -8; dx <= 8; dx += 4)
+      for (int dy = -8; dy <= 8; dy += 2) {
+        if (dx == 0 && dy == 0) continue;
+        SCOPED_TRACE(testing::Message() << (poly ? "Polyline" : "LineTo") << " by " << dx << "," << dy);
+        const RECT white{0, 0, 200, 120};
+        FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        const POINT b{a.x + dx, a.y + dy};
+        if (poly) {
+          const POINT pts[] = {a, b};
+          Polyline(Dc, pts, 2);
+        } else {
+          MoveToEx(Dc, a.x, a.y, nullptr);
+          LineTo(Dc, b.x, b.y);
+        }
+        EXPECT_EQ(Px(a.x, a.y), kBlack);
+        EXPECT_EQ(Px(b.x, b.y), kWhite);
+        EXPECT_EQ(Count(kBlack, RECT{40, 40, 80, 80}), std::max(std::abs(dx), std::abs(dy)));
+      }
+}
+
+TEST_F(GdiRaster, BoxDrawnWithLineToHasAllFourCorners) {
+  UsePen(PS_SOLID, 1, kBlack);
+  MoveToEx(Dc, 10, 10, nullptr);
+  for (const POINT& p : {POINT{20, 10}, POINT{20, 20}, POINT{10, 20}, POINT{10, 10}}) LineTo(Dc, p.x, p.y);
+  for (const POINT& p : {POINT{10, 10}, POINT{20, 10}, POINT{20, 20}, POINT{10, 20}}) EXPECT_EQ(Px(p.x, p.y), kBlack);
+  EXPECT_EQ(Count(kBlack, RECT{0, 0, 40, 40}), 40);
+}
+
+// The dash pattern starts at a line's first point, whichever way it runs, and runs on from one
+// segment of a polyline to the next.
+TEST_F(GdiRaster, DashPatternStartsAtTheFirstPointAndRunsOnThroughAPolyline) {
+  UsePen(PS_DASH, 0, kBlack);
+  SetBkMode(Dc, TRANSPARENT);
+  MoveToEx(Dc, 39, 5, nullptr);
+  LineTo(Dc, -1, 5);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(Px(x, 5), (39 - x) % 24 < 18 ? kBlack : kWhite) << x;
+  const POINT pts[] = {{0, 10}, {10, 10}, {10, 40}};  // 10 pixels across, then down
+  Polyline(Dc, pts, 3);
+  for (int y = 10; y < 40; ++y) EXPECT_EQ(Px(10, y), (y - 10 + 10) % 24 < 18 ? kBlack : kWhite) << y;
+}
+
 TEST_F(GdiRaster, PolylineDrawsLikeLineToButKeepsThePosition) {
   UsePen(PS_SOLID, 1, kBlack);
   MoveToEx(Dc, 50, 50, nullptr);
