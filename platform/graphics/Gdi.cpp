@@ -244,6 +244,9 @@ int UnmapY(const DcState& s, int y) {
 
 QPoint MapPt(const DcState& s, int x, int y) { return QPoint(MapX(s, x), MapY(s, y)); }
 
+// The size of a mapped length, which may be any 32-bit value (the most negative one included).
+int Magnitude(int v) { return static_cast<int>(std::min<long long>(std::llabs(static_cast<long long>(v)), INT32_MAX)); }
+
 // A logical box mapped and normalised to device pixels (left/top inclusive, right/bottom exclusive).
 RECT MapBox(const DcState& s, int l, int t, int r, int b) {
   RECT d{MapX(s, l), MapY(s, t), MapX(s, r), MapY(s, b)};
@@ -290,6 +293,9 @@ private:
   QPainter* FPainter;
 };
 
+// Qt refuses wider pens; no page needs one.
+constexpr int kMaxPenWidth = 32767;
+
 struct PenSpec {
   bool Null = true;
   UINT Style = PS_SOLID;
@@ -307,7 +313,7 @@ PenSpec CurrentPen(const DeviceContext& dc) {
   if (style == PS_NULL) return spec;
   spec.Null = false;
   spec.Style = style;
-  spec.Width = std::max(1, std::abs(MapW(dc.S, p->Pen.lopnWidth.x)));
+  spec.Width = std::clamp(Magnitude(MapW(dc.S, p->Pen.lopnWidth.x)), 1, kMaxPenWidth);
   spec.Color = ToQColor(p->Pen.lopnColor);
   return spec;
 }
@@ -628,8 +634,11 @@ FontSpec CurrentFont(const DeviceContext& dc) {
   GdiObject* f = ObjOf(dc.S.Font, OBJ_FONT);
   if (!f) f = ObjOf(Stock(SYSTEM_FONT), OBJ_FONT);
   FontSpec spec;
-  const int devHeight = MapH(dc.S, f->Font.lfHeight);
-  const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -std::abs(devHeight) : std::abs(devHeight));
+  // Heights come from outside and may be any 32-bit value: the magnitude is taken without overflow
+  // and bounded to the largest em a face is drawn at.
+  const long long devHeight = std::llabs(static_cast<long long>(MapH(dc.S, f->Font.lfHeight)));
+  const int magnitude = static_cast<int>(std::min<long long>(devHeight, kMaxEmPixels));
+  const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -magnitude : magnitude);
   const int width = MapW(dc.S, f->Font.lfWidth);
   if (f->CachedEm != em || f->CachedWidth != width) {
     LOGFONTW device = f->Font;
@@ -1574,7 +1583,7 @@ BOOL GetTextExtentExPointW(HDC hdc, const WCHAR* text, int count, int maxExtent,
   const QString s = TextOf(text, count);
   const FontSpec font = CurrentFont(*dc);
   const std::vector<double> after = TextPrefixAdvances(font.Font, s);
-  const int maxDevice = maxExtent < 0 ? -1 : std::abs(MapW(dc->S, maxExtent));
+  const int maxDevice = maxExtent < 0 ? -1 : Magnitude(MapW(dc->S, maxExtent));
   int n = 0;
   for (size_t i = 0; i < after.size(); ++i) {
     const int e = static_cast<int>(std::lround(after[i]));
@@ -1682,7 +1691,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   QEL_DC_OR(0);
   const RECT d = MapBox(dc->S, left, top, right, bottom);
-  const int w = std::abs(MapW(dc->S, width)), h = std::abs(MapH(dc->S, height));
+  const int w = Magnitude(MapW(dc->S, width)), h = Magnitude(MapH(dc->S, height));
   Log(*dc, "RoundRect", {int(d.left), int(d.top), int(d.right), int(d.bottom), w, h});
   DrawShape(*dc, Shape::RoundRect, d, w, h);
   return 1;

@@ -175,16 +175,16 @@ void SetLogFontFaceName(LOGFONTW& lf, const QString& faceName) {
 }
 
 int EmPixelsForHeight(const LOGFONTW& lf, int deviceHeight) {
-  if (deviceHeight < 0) return -deviceHeight;
+  if (deviceHeight < 0) return static_cast<int>(std::min<long long>(-static_cast<long long>(deviceHeight), kMaxEmPixels));
   const int cell = deviceHeight == 0 ? 16 : deviceHeight;
   const DesignMetrics m = ReadDesignMetrics(QFontFromLogFont(lf, 16));
-  const int em = static_cast<int>(std::lround(cell * m.UnitsPerEm / (m.WinAscent + m.WinDescent)));
-  return std::max(1, em);
+  const double em = std::round(cell * m.UnitsPerEm / (m.WinAscent + m.WinDescent));
+  return static_cast<int>(std::clamp(em, 1.0, static_cast<double>(kMaxEmPixels)));
 }
 
 QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels) {
   QFont f(ResolveFaceName(LogFontFaceName(lf)));
-  f.setPixelSize(std::clamp(emPixels, 1, 100000));
+  f.setPixelSize(std::clamp(emPixels, 1, kMaxEmPixels));
   const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
   f.setWeight(static_cast<QFont::Weight>(weight));
   f.setItalic(lf.lfItalic != 0);
@@ -199,7 +199,7 @@ QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels) {
     const DesignMetrics m = ReadDesignMetrics(f);
     const double average = m.AvgCharWidth * f.pixelSize() / m.UnitsPerEm;
     if (average > 0) {
-      const long stretch = std::lround(100.0 * std::abs(lf.lfWidth) / average);
+      const long stretch = std::lround(100.0 * std::fabs(static_cast<double>(lf.lfWidth)) / average);
       f.setStretch(static_cast<int>(std::clamp(stretch, 1L, 4000L)));
     }
   }

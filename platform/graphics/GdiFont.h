@@ -30,6 +30,9 @@ struct GdiFontMetrics {
   bool FixedPitch = false;
 };
 
+// The largest em size, in device pixels, that a face is drawn at.
+constexpr int kMaxEmPixels = 100000;
+
 // The em size in device pixels for a LOGFONT height already mapped to device pixels: a negative
 // height is the em itself, a positive one the cell height (ascent + descent), 0 the default cell.
 int EmPixelsForHeight(const LOGFONTW& lf, int deviceHeight);

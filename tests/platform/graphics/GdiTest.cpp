@@ -751,6 +751,30 @@ TEST_F(GdiRaster, WidthFollowsEachContextsOwnScale) {
   DeleteDC(wide);
 }
 
+// Heights, widths and corner sizes from a damaged file may be any 32-bit value: they are bounded,
+// never negated past the integer range, and drawing with them still works.
+TEST_F(GdiRaster, ExtremeSizesAreBounded) {
+  for (const LONG v : {INT32_MIN, INT32_MAX, -1000000}) {
+    SCOPED_TRACE(v);
+    LOGFONTW lf;
+    lf.lfHeight = v;
+    lf.lfWidth = v;
+    SetLogFontFaceName(lf, QStringLiteral("Arial"));
+    SelectObject(Dc, Own(CreateFontIndirectW(&lf)));
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(Dc, &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_LE(tm.tmHeight, 2 * kMaxEmPixels);
+    EXPECT_TRUE(TextOut(Dc, 0, 0, QStringLiteral("x")));
+    UsePen(PS_SOLID, v, kBlack);
+    EXPECT_TRUE(Rectangle(Dc, 5, 5, 20, 20));
+    EXPECT_TRUE(RoundRect(Dc, 0, 0, 40, 40, v, v));
+    MoveToEx(Dc, 0, 0, nullptr);
+    EXPECT_TRUE(LineTo(Dc, 30, 30));
+  }
+  SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
   UseFont(15);
   TEXTMETRICW tm;
