@@ -371,8 +371,13 @@ void TComponent::DestroyComponents() {
     TComponent* c = FComponents.back();
     c->Destroying();
     c->Free();
-    // Free always takes the component out of this list; make sure of it all the same.
-    if (!FComponents.empty() && FComponents.back() == c) FComponents.pop_back();
+    // Free takes the component out of this list, unless it is being freed already further up
+    // (it owns this component through a child control of its own): then it must not come back
+    // to this one, which is about to go.
+    if (!FComponents.empty() && FComponents.back() == c) {
+      FComponents.pop_back();
+      c->FOwner = nullptr;
+    }
   }
 }
 

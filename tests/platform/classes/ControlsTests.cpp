@@ -62,6 +62,16 @@ TEST_F(ControlsTest, ChildControlsGoWithTheirWindow) {
   EXPECT_EQ(page->ControlCount(), 0);
 }
 
+TEST_F(ControlsTest, AWindowFreedWithAChildThatOwnsItIsFreedOnce) {
+  // An unusual tree: the panel belongs to a form that is placed on the panel itself.
+  auto* other = NewComponent<TTestForm>(nullptr);
+  auto* panel = NewComponent<TPanel>(other);
+  panel->SetParent(form.get());
+  other->SetParent(panel);
+  panel->Free();
+  EXPECT_EQ(form->ControlCount(), 1);  // the page only
+}
+
 // A container that keeps its own list of the children placed on it, as a report keeps its pages.
 class TListingBox : public TScrollBox {
   QEL_CLASS(TListingBox, TScrollBox)
