@@ -439,5 +439,52 @@ TEST(Dib, PackedDibDecodesAndHeaderInfoIsNormalised) {
   EXPECT_EQ(img.pixel(1, 0), kColors[1]);
 }
 
+// Run-length escapes: a delta that skips pixels (left in colour 0), an early end of line, and an
+// absolute run of an odd number of 4-bit pixels padded to a word.
+TEST(Dib, RunLengthEscapesDecode) {
+  struct Case {
+    const char* Name;
+    int Width, Height, BitCount;
+    DWORD Compression;
+    std::vector<int> Data;
+    std::vector<int> Pixels;  // colour indexes, top row first
+  };
+  const Case cases[] = {
+      {"Rle8DeltaAndEarlyEnd", 4, 3, 8, BI_RLE8,
+       {2, 1, 0, 0, 0, 2, 2, 1, 2, 3, 0, 1},
+       {0, 0, 3, 3, 0, 0, 0, 0, 1, 1, 0, 0}},
+      {"Rle4OddAbsoluteRun", 5, 2, 4, BI_RLE4,
+       {0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 3, 0x76, 0, 1},
+       {7, 6, 7, 0, 0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bytes dib;
+    dib.U32(40);
+    dib.U32(static_cast<std::uint32_t>(c.Width));
+    dib.U32(static_cast<std::uint32_t>(c.Height));
+    dib.U16(1);
+    dib.U16(c.BitCount);
+    dib.U32(c.Compression);
+    dib.U32(static_cast<std::uint32_t>(c.Data.size()));
+    dib.U32(0);
+    dib.U32(0);
+    dib.U32(8);
+    dib.U32(0);
+    for (const QRgb colour : kColors) {
+      dib.U8(qBlue(colour));
+      dib.U8(qGreen(colour));
+      dib.U8(qRed(colour));
+      dib.U8(0);
+    }
+    for (const int b : c.Data) dib.U8(b);
+    const QImage img = DecodePackedDib(dib.FData.constData(), static_cast<size_t>(dib.Size()));
+    ASSERT_EQ(img.size(), QSize(c.Width, c.Height));
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x)
+        EXPECT_EQ(img.pixel(x, y), kColors[c.Pixels[size_t(y * c.Width + x)]]) << x << "," << y;
+  }
+}
+
 } // namespace
 } // namespace qel
