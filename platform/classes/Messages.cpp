@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <deque>
 
 namespace qel {
@@ -15,7 +16,9 @@ struct Posted {
 
 struct Queue {
   std::deque<Posted> Items;
-  bool DrainScheduled = false;
+  // The application object a drain waits in; cleared by Qt when that object goes, so that a
+  // drain lost with it is scheduled again in the next one.
+  QPointer<QCoreApplication> DrainScheduledOn;
 };
 
 Queue& TheQueue() {
@@ -26,12 +29,12 @@ Queue& TheQueue() {
 void ScheduleDrain() {
   Queue& q = TheQueue();
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || q.DrainScheduled) return;
-  q.DrainScheduled = true;
+  if (!app || q.DrainScheduledOn == app) return;
+  q.DrainScheduledOn = app;
   QMetaObject::invokeMethod(
       app,
       [] {
-        TheQueue().DrainScheduled = false;
+        TheQueue().DrainScheduledOn.clear();
         try {
           ProcessPostedMessages();
         } catch (...) {

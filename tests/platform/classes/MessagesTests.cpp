@@ -96,6 +96,14 @@ TEST_F(MessagesTest, TheQtEventLoopDrainsPostedMessagesWithoutLettingExceptionsT
   QCoreApplication::processEvents();
   EXPECT_EQ(page->Received.size(), 1u);
   EXPECT_EQ(errors, QStringList{"handler failed"});
+  // An application object that goes while a message waits: the next one drains it and later ones.
+  PostMessage(page, WM_USER + 4);
+  app.reset();
+  app = std::make_unique<QCoreApplication>(argc, argv);
+  PostMessage(page, WM_USER + 4);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->Received.size(), 3u);
+  EXPECT_EQ(PostedMessageCount(), 0);
   app.reset();
 }
 
