@@ -278,6 +278,8 @@ public:
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setRenderHint(QPainter::TextAntialiasing, true);
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Patterns start at device pixel (0, 0), whatever origin a caller's painter had.
+    FPainter->setBrushOrigin(0, 0);
     if (dc.S.HasClip) FPainter->setClipRegion(dc.S.Clip, Qt::IntersectClip);
   }
   ~Paint() {

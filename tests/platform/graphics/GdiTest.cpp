@@ -3,6 +3,7 @@
 #include "platform/graphics/GdiFont.h"
 
 #include <QFile>
+#include <QPainter>
 #include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -450,6 +451,23 @@ TEST_P(GdiHatch, OpaqueModePaintsTheGapsInTheBackgroundColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllHatches, GdiHatch, ::testing::Range(0, 6));
+
+TEST(GdiPainter, PatternsStartAtDevicePixelZeroWhateverTheCallersBrushOrigin) {
+  QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  painter.setBrushOrigin(3, 2);
+  const HDC dc = CreatePainterDC(&painter, DeviceCaps::Surface(24, 24));
+  const HBRUSH b = CreateHatchBrush(HS_HORIZONTAL, kBlack);
+  SetBkMode(dc, TRANSPARENT);
+  const RECT r{0, 0, 16, 16};
+  FillRect(dc, &r, b);
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(painter.brushOrigin(), QPoint(3, 2));  // the caller's painter is left as it was
+  painter.end();
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(img.pixel(5, y) == qRgb(0, 0, 0), y % 8 == 3) << y;
+}
 
 TEST_F(GdiRaster, MonochromePatternBrushTakesTextAndBackgroundColours) {
   // A checkerboard of rows 0x55 / 0xAA, rows word-aligned.
