@@ -767,19 +767,22 @@ void DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, con
   const bool raster = p->device() && p->device()->devType() == QInternal::Image;
   if (rop != SRCCOPY && raster && supported) p->setCompositionMode(mode);
   p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-  QRect d = dest;
-  QImage img = image;
+  // Only the part of the source inside the picture is drawn, into the part of the destination it
+  // maps to: a source rectangle from outside may be far larger than the picture.
+  if (src.width() <= 0 || src.height() <= 0 || dest.width() == 0 || dest.height() == 0) return;
+  const QRect within = src.intersected(image.rect());
+  if (within.isEmpty()) return;
+  const double sx = static_cast<double>(dest.width()) / src.width();
+  const double sy = static_cast<double>(dest.height()) / src.height();
+  const QRectF part(dest.x() + (within.x() - src.x()) * sx, dest.y() + (within.y() - src.y()) * sy,
+                    within.width() * sx, within.height() * sy);
   // Negative extents mirror the picture.
-  const bool flipX = d.width() < 0, flipY = d.height() < 0;
+  const bool flipX = part.width() < 0, flipY = part.height() < 0;
   if (flipX || flipY) {
-    img = image.copy(src).mirrored(flipX, flipY);
-    const QPoint corner(std::min(dest.left(), dest.left() + dest.width()),
-                        std::min(dest.top(), dest.top() + dest.height()));
-    d = QRect(corner, QSize(std::abs(dest.width()), std::abs(dest.height())));
-    p->drawImage(d, img);
+    p->drawImage(part.normalized(), image.copy(within).mirrored(flipX, flipY));
     return;
   }
-  p->drawImage(d, img, src);
+  p->drawImage(part, image, within);
 }
 
 } // namespace
@@ -1829,13 +1832,17 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
     if (const GdiObject* bm = Obj(s->Bitmap)) mono = bm->Mono;
   if (mono) {
     // Monochrome sources take the destination's colours: 0 bits the text colour, 1 bits the background.
-    source = img->copy(QRect(sp, QSize(sw, sh)).normalized());
+    // Only the part of the bitmap the source rectangle covers is copied, never more than the bitmap.
+    const QRect part = QRect(sp, QSize(sw, sh)).normalized();
+    const QRect within = part.intersected(img->rect());
+    if (within.isEmpty()) return 1;
+    source = img->copy(within).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRgb fg = ToQColor(d->S.TextColor).rgba(), bg = ToQColor(d->S.BkColor).rgba();
     for (int yy = 0; yy < source.height(); ++yy) {
       auto* row = reinterpret_cast<QRgb*>(source.scanLine(yy));
       for (int xx = 0; xx < source.width(); ++xx) row[xx] = qGray(row[xx]) >= 128 ? bg : fg;
     }
-    DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, source.rect(), rop, false);
+    DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, part.translated(-within.topLeft()), rop, false);
     return 1;
   }
   DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, QRect(sp.x(), sp.y(), sw, sh), rop,

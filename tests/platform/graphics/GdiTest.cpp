@@ -975,6 +975,31 @@ TEST_F(GdiRaster, BitBltCopiesFromACompatibleMemoryContext) {
   DeleteDC(mem);
 }
 
+// A source rectangle reaching past the bitmap draws the bitmap's part only, where it maps to, and
+// copies no more than the bitmap holds (a 1 x 1 bitmap blitted 20000 pixels square stays cheap).
+TEST_F(GdiRaster, BltOfASourceBeyondTheBitmapDrawsOnlyTheBitmap) {
+  const HDC mem = CreateCompatibleDC(Dc);  // holds the 1 x 1 monochrome bitmap, a 0 bit
+  SetTextColor(Dc, kRed);
+  EXPECT_TRUE(BitBlt(Dc, 0, 0, 20000, 20000, mem, 0, 0, SRCCOPY));
+  EXPECT_EQ(BoxOf(kRed), (RECT{0, 0, 1, 1}));
+  DeleteDC(mem);
+
+  const HDC colour = CreateCompatibleDC(Dc);
+  const HBITMAP bm = Own(CreateCompatibleBitmap(Dc, 10, 10));
+  const HGDIOBJ old = SelectObject(colour, bm);
+  const RECT all{0, 0, 10, 10}, left{0, 0, 1, 10};
+  FillRect(colour, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(colour, &left, static_cast<HBRUSH>(Own(CreateSolidBrush(kBlue))));
+  // Twice the bitmap's width as source, mirrored into 40 x 20: the bitmap takes the right half.
+  const RECT white{0, 0, 200, 120};
+  FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(StretchBlt(Dc, 130, 0, -40, 20, colour, 0, 0, 20, 10, SRCCOPY));
+  EXPECT_EQ(Box([](COLORREF c) { return c != kBlack; }), (RECT{110, 0, 130, 20}));
+  EXPECT_EQ(BoxOf(kBlue), (RECT{128, 0, 130, 20}));
+  SelectObject(colour, old);
+  DeleteDC(colour);
+}
+
 TEST_F(GdiRaster, FlushedSurfacesCanBeCopiedWhileDrawingGoesOn) {
   const RECT a{0, 0, 5, 5}, b{10, 10, 15, 15};
   FillRect(Dc, &a, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
