@@ -35,6 +35,7 @@ struct GdiObject {
   // A font's Qt form at the em size and device width it was last used with.
   int CachedEm = -1;
   int CachedWidth = 0;
+  int CachedCell = 0;
   QFont CachedFont;
   GdiFontMetrics CachedMetrics;
 };
@@ -642,13 +643,15 @@ FontSpec CurrentFont(const DeviceContext& dc) {
   const int magnitude = static_cast<int>(std::min<long long>(devHeight, kMaxEmPixels));
   const int em = EmPixelsForHeight(f->Font, f->Font.lfHeight < 0 ? -magnitude : magnitude);
   const int width = MapW(dc.S, f->Font.lfWidth);
-  if (f->CachedEm != em || f->CachedWidth != width) {
+  const int cell = f->Font.lfHeight > 0 ? magnitude : 0;
+  if (f->CachedEm != em || f->CachedWidth != width || f->CachedCell != cell) {
     LOGFONTW device = f->Font;
     device.lfWidth = width;
     f->CachedFont = QFontFromLogFont(device, em);
-    f->CachedMetrics = FontMetrics(f->CachedFont);
+    f->CachedMetrics = FontMetrics(f->CachedFont, cell);
     f->CachedEm = em;
     f->CachedWidth = width;
+    f->CachedCell = cell;
   }
   spec.Font = f->CachedFont;
   spec.Metrics = f->CachedMetrics;

@@ -206,13 +206,19 @@ QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels) {
   return f;
 }
 
-GdiFontMetrics FontMetrics(const QFont& font) {
+GdiFontMetrics FontMetrics(const QFont& font, int cellHeight) {
   const DesignMetrics m = ReadDesignMetrics(font);
   const int em = font.pixelSize() > 0 ? font.pixelSize() : 16;
   GdiFontMetrics r;
   r.EmPixels = em;
-  r.Ascent = Scaled(m.WinAscent, em, m.UnitsPerEm);
-  r.Descent = Scaled(m.WinDescent, em, m.UnitsPerEm);
+  if (cellHeight > 0) {
+    // The em is whole pixels, so its own ascent and descent may miss the cell by one.
+    r.Ascent = static_cast<int>(std::lround(cellHeight * m.WinAscent / (m.WinAscent + m.WinDescent)));
+    r.Descent = cellHeight - r.Ascent;
+  } else {
+    r.Ascent = Scaled(m.WinAscent, em, m.UnitsPerEm);
+    r.Descent = Scaled(m.WinDescent, em, m.UnitsPerEm);
+  }
   r.Height = r.Ascent + r.Descent;
   r.InternalLeading = std::max(0, r.Height - em);
   const double gap = m.LineGap - ((m.WinAscent + m.WinDescent) - (m.HheaAscent + m.HheaDescent));

@@ -39,7 +39,9 @@ int EmPixelsForHeight(const LOGFONTW& lf, int deviceHeight);
 // The Qt font for a LOGFONT at the given em size (escapement is not applied: callers rotate); a
 // width, in device pixels, stretches the face to that average character width.
 QFont QFontFromLogFont(const LOGFONTW& lf, int emPixels);
-GdiFontMetrics FontMetrics(const QFont& font);
+// With a cell height (from a positive LOGFONT height), ascent and descent share exactly that cell,
+// in the face's proportions, as the interface gives a font asked for by its cell height.
+GdiFontMetrics FontMetrics(const QFont& font, int cellHeight = 0);
 // Advance width of a text in device pixels (kerning included), rounded.
 int TextAdvance(const QFont& font, const QString& text);
 double TextAdvanceF(const QFont& font, const QString& text);

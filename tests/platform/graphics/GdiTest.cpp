@@ -800,6 +800,23 @@ TEST_F(GdiRaster, PositiveHeightIsTheCellHeight) {
   EXPECT_EQ(tm.tmHeight, 15);
 }
 
+// A positive height asks for that cell height exactly, at every size and in every face, though
+// the em the face is drawn at is whole pixels.
+TEST_F(GdiRaster, EveryPositiveHeightGivesThatCellHeight) {
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+    for (int height = 6; height <= 120; ++height) {
+      SCOPED_TRACE(testing::Message() << face << " " << height);
+      UseFont(height, QString::fromLatin1(face));
+      TEXTMETRICW tm;
+      ASSERT_TRUE(GetTextMetricsW(Dc, &tm));
+      EXPECT_EQ(tm.tmHeight, height);
+      EXPECT_EQ(tm.tmAscent + tm.tmDescent, height);
+      EXPECT_GT(tm.tmAscent, tm.tmDescent);
+    }
+  }
+  SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST_F(GdiRaster, OpaqueTextFillsItsCellTransparentTextDoesNot) {
   UseFont(-13);
   SetBkColor(Dc, kBlue);
