@@ -424,8 +424,8 @@ bool RunsBackwards(QPoint a, QPoint b) {
 }
 
 // A backward line moved one step back along itself: the pixels Qt keeps are then the ones from
-// the start point up to the pixel before the end point. The step is whole for level, upright and
-// diagonal lines; for other slopes Qt may round the first pixel to the line's other side.
+// the start point up to the pixel before the end point. Only level, upright and diagonal lines are
+// drawn so, whose step is a whole pixel; at other slopes Qt could round the moved line differently.
 QLineF ThinLine(QPoint a, QPoint b) {
   if (!RunsBackwards(a, b)) return QLineF(a, b);
   const int dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -447,17 +447,46 @@ int ThinLength(QPoint a, QPoint b) { return std::max(std::abs(b.x() - a.x()), st
 void StrokeLine(QPainter* p, const DeviceContext& dc, const PenSpec& pen, QPoint a, QPoint b, int dashOffset = 0) {
   if (pen.Null || a == b) return;
   QLineF line;
-  if (pen.Cosmetic() && !pen.Dashed() && RunsBackwards(a, b) && !WholeStep(a, b)) {
+  if (pen.Cosmetic() && RunsBackwards(a, b) && !WholeStep(a, b)) {
     // Drawn the other way round, from its end, which Qt then keeps, to its start, which Qt leaves
-    // out: the end pixel is clipped away and the start pixel set.
+    // out: the end pixel is clipped away and the start pixel set. A dash pattern is mirrored and
+    // shifted so that it still counts from the start point.
+    const QVector<qreal> runs = DashPattern(pen.Style);
+    const bool dashed = pen.Dashed() && !runs.isEmpty();
+    int period = 0;
+    for (const qreal r : runs) period += static_cast<int>(r);
+    const auto phase = [period](long long v) { return static_cast<int>(((v % period) + period) % period); };
+    const auto on = [&runs](int at) {  // whether pattern position at (0 <= at < period) is a dash
+      for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (at < runs[i]) return i % 2 == 0;
+        at -= static_cast<int>(runs[i]);
+      }
+      return false;
+    };
     p->save();
     const QRect span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()) + 1,
                      std::abs(b.y() - a.y()) + 1);
     p->setClipRegion(QRegion(span).subtracted(QRegion(b.x(), b.y(), 1, 1)), Qt::IntersectClip);
-    p->setPen(ToQPen(pen));
+    const bool gaps = dashed && dc.S.BkMode == OPAQUE;
+    if (gaps) {
+      p->setPen(ToQPen(pen, ToQColor(dc.S.BkColor)));
+      p->drawLine(b, a);
+    }
+    QPen qpen = ToQPen(pen);
+    if (dashed) {
+      QVector<qreal> mirrored;
+      for (qsizetype i = runs.size() - 2; i >= 0; --i) mirrored << runs[i];
+      mirrored << runs.back();
+      qpen.setDashPattern(mirrored);
+      qpen.setDashOffset(phase(period - 1 - ThinLength(a, b) - dashOffset - static_cast<long long>(runs.back())));
+    }
+    p->setPen(qpen);
     p->drawLine(b, a);
     p->restore();
-    p->fillRect(QRect(a.x(), a.y(), 1, 1), pen.Color);
+    if (!dashed || on(phase(dashOffset)))
+      p->fillRect(QRect(a.x(), a.y(), 1, 1), pen.Color);
+    else if (gaps)
+      p->fillRect(QRect(a.x(), a.y(), 1, 1), ToQColor(dc.S.BkColor));
     return;
   }
   if (pen.Cosmetic()) {

@@ -166,6 +166,41 @@ TEST_F(GdiRaster, DashPatternStartsAtTheFirstPointAndRunsOnThroughAPolyline) {
   for (int y = 10; y < 40; ++y) EXPECT_EQ(Px(10, y), (y - 10 + 10) % 24 < 18 ? kBlack : kWhite) << y;
 }
 
+// A dashed line running backwards at a slope counts its pattern from its start point too, with its
+// gaps in the background colour when opaque: each column (one step along the line) shows the pattern.
+TEST_F(GdiRaster, BackwardDashedLinesAtASlopeCountThePatternFromTheirStart) {
+  struct Case {
+    int Style;
+    std::vector<int> Runs;
+  };
+  const Case cases[] = {{PS_DASH, {18, 6}}, {PS_DASHDOT, {9, 6, 3, 6}}, {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+  SetBkColor(Dc, kBlue);
+  for (const Case& c : cases)
+    for (const int mode : {TRANSPARENT, OPAQUE}) {
+      SCOPED_TRACE(testing::Message() << c.Style << " mode " << mode);
+      const RECT white{0, 0, 200, 120};
+      FillRect(Dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      UsePen(c.Style, 0, kBlack);
+      SetBkMode(Dc, mode);
+      MoveToEx(Dc, 80, 10, nullptr);
+      LineTo(Dc, 2, 49);  // leftwards and down, half a pixel down per step
+      std::vector<bool> pattern;
+      while (pattern.size() < 80)
+        for (size_t i = 0; i < c.Runs.size(); ++i) pattern.insert(pattern.end(), size_t(c.Runs[i]), i % 2 == 0);
+      for (int x = 80; x >= 0; --x) {
+        const RECT column{x, 0, x + 1, 120};
+        const bool ink = Count(kBlack, column) > 0, gap = Count(kBlue, column) > 0;
+        if (x <= 2) {
+          EXPECT_FALSE(ink || gap) << x;
+          continue;
+        }
+        EXPECT_EQ(ink, pattern[size_t(80 - x)]) << x;
+        EXPECT_EQ(gap, mode == OPAQUE && !pattern[size_t(80 - x)]) << x;
+      }
+      EXPECT_EQ(Px(80, 10), kBlack);
+    }
+}
+
 TEST_F(GdiRaster, PolylineDrawsLikeLineToButKeepsThePosition) {
   UsePen(PS_SOLID, 1, kBlack);
   MoveToEx(Dc, 50, 50, nullptr);
