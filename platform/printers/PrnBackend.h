@@ -151,4 +151,8 @@ public:
   virtual void CapabilityQueried(const QString& printer);
 };
 
+// The driver defaults that fit the capabilities: portrait, the first paper (else Letter), the
+// first bin, the default resolution, one copy, colour and simplex where supported.
+DEVMODEW DevModeFromCaps(const TPrinterCaps& caps);
+
 } // namespace qel

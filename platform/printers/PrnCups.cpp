@@ -259,28 +259,7 @@ bool TCupsPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& cap
 }
 
 DEVMODEW TCupsPrinterBackend::DefaultDevMode(const QString& printer, const TPrinterCaps& caps) {
-  DEVMODEW dm;
-  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_YRESOLUTION |
-                DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
-  dm.dmOrientation = DMORIENT_PORTRAIT;
-  dm.dmScale = 100;
-  dm.dmCopies = 1;
-  dm.dmPrintQuality = static_cast<SHORT>(caps.DefaultResolution.X);
-  dm.dmYResolution = static_cast<SHORT>(caps.DefaultResolution.Y);
-  dm.dmTTOption = DMTT_DOWNLOAD;
-  dm.dmCollate = DMCOLLATE_TRUE;
-  if (caps.Color) {
-    dm.dmFields |= DM_COLOR;
-    dm.dmColor = DMCOLOR_COLOR;
-  }
-  if (caps.Duplex) {
-    dm.dmFields |= DM_DUPLEX;
-    dm.dmDuplex = DMDUP_SIMPLEX;
-  }
-  if (!caps.Bins.empty()) {
-    dm.dmFields |= DM_DEFAULTSOURCE;
-    dm.dmDefaultSource = static_cast<SHORT>(caps.Bins.front().Code);
-  }
+  DEVMODEW dm = DevModeFromCaps(caps);
 
   const TPrinterPaper* paper = caps.Papers.empty() ? nullptr : &caps.Papers.front();
   DestPtr dest = FImpl->Dest(printer);

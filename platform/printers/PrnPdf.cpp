@@ -128,22 +128,11 @@ bool TPdfPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& caps
 }
 
 DEVMODEW TPdfPrinterBackend::DefaultDevMode(const QString&, const TPrinterCaps& caps) {
-  DEVMODEW dm;
-  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
-                DM_COLOR | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
-  dm.dmOrientation = DMORIENT_PORTRAIT;
-  const TPrinterPaper* paper = caps.PaperByCode(FDefaultPaper);
-  if (!paper && !caps.Papers.empty()) paper = &caps.Papers.front();
-  dm.dmPaperSize = static_cast<SHORT>(paper ? paper->Code : DMPAPER_LETTER);
-  if (paper) SetDevModeFormName(dm, paper->Name);
-  dm.dmScale = 100;
-  dm.dmCopies = 1;
-  dm.dmDefaultSource = DMBIN_UPPER;
-  dm.dmPrintQuality = static_cast<SHORT>(caps.DefaultResolution.X);
-  dm.dmYResolution = static_cast<SHORT>(caps.DefaultResolution.Y);
-  dm.dmColor = DMCOLOR_COLOR;
-  dm.dmTTOption = DMTT_DOWNLOAD;
-  dm.dmCollate = DMCOLLATE_TRUE;
+  DEVMODEW dm = DevModeFromCaps(caps);
+  if (const TPrinterPaper* paper = caps.PaperByCode(FDefaultPaper)) {
+    dm.dmPaperSize = static_cast<SHORT>(paper->Code);
+    SetDevModeFormName(dm, paper->Name);
+  }
   return dm;
 }
 

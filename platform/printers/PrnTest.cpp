@@ -86,37 +86,7 @@ private:
 
 TTestPrinterBackend::~TTestPrinterBackend() = default;
 
-DEVMODEW TTestPrinterBackend::DefaultsFor(const TPrinterCaps& caps) {
-  DEVMODEW dm;
-  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_YRESOLUTION |
-                DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
-  dm.dmOrientation = DMORIENT_PORTRAIT;
-  if (!caps.Papers.empty()) {
-    dm.dmPaperSize = static_cast<SHORT>(caps.Papers.front().Code);
-    SetDevModeFormName(dm, caps.Papers.front().Name);
-  } else {
-    dm.dmPaperSize = DMPAPER_LETTER;
-  }
-  dm.dmScale = 100;
-  dm.dmCopies = 1;
-  dm.dmPrintQuality = static_cast<SHORT>(caps.DefaultResolution.X);
-  dm.dmYResolution = static_cast<SHORT>(caps.DefaultResolution.Y);
-  dm.dmTTOption = DMTT_DOWNLOAD;
-  dm.dmCollate = DMCOLLATE_TRUE;
-  if (!caps.Bins.empty()) {
-    dm.dmFields |= DM_DEFAULTSOURCE;
-    dm.dmDefaultSource = static_cast<SHORT>(caps.Bins.front().Code);
-  }
-  if (caps.Color) {
-    dm.dmFields |= DM_COLOR;
-    dm.dmColor = DMCOLOR_COLOR;
-  }
-  if (caps.Duplex) {
-    dm.dmFields |= DM_DUPLEX;
-    dm.dmDuplex = DMDUP_SIMPLEX;
-  }
-  return dm;
-}
+DEVMODEW TTestPrinterBackend::DefaultsFor(const TPrinterCaps& caps) { return DevModeFromCaps(caps); }
 
 TTestPrinter TTestPrinterBackend::StandardPrinter(const QString& name) {
   TTestPrinter printer;
