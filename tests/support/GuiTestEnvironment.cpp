@@ -1,4 +1,5 @@
-// PDF pages with text need the font database, which needs a GUI application (offscreen in tests).
+// Text and PDF pages need the font database, which needs a GUI application (offscreen in tests).
+// Test programs that draw link this file (qel_add_test_program(... GUI)).
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ public:
 
 private:
   int FArgc = 1;
-  char FName[16] = "printers_tests";
+  char FName[16] = "qel_tests";
   char* FArgv[2] = {FName, nullptr};
   std::unique_ptr<QGuiApplication> FApp;
 };
