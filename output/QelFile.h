@@ -4,6 +4,7 @@
 #include "output/QelSetup.h"
 #include "output/QelStr.h"
 #include "output/QelTypes.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlStreams.h"
@@ -30,8 +31,8 @@ inline const char* const TooManyPoints = "A polygon in the page file cannot have
 inline const char* const NoDocument = "No document has been begun in the page file";
 } // namespace QelFileMsg
 
-// The device context a page is played on; the graphics layer's handle.
-using TQelDCHandle = void*;
+// The device context a page is played on.
+using TQelDCHandle = HDC;
 
 class TQelQelFile;
 class TQelExportFilter;
