@@ -62,7 +62,7 @@ TEST(QelFileTest, OperationsAClassDoesNotProvideRaiseTheAbstractError) {
   TMemoryStream m;
   EXPECT_THROW(sink.SaveToStream(m), EAbstractError);
   EXPECT_THROW(sink.LoadFromStream(m), EAbstractError);
-  EXPECT_THROW(sink.PlayPage(nullptr, 1), EAbstractError);
+  EXPECT_THROW(sink.PlayPage(0, 1), EAbstractError);
   EXPECT_THROW(sink.Send(&sink), EAbstractError);
   EXPECT_NO_THROW(sink.Clear());
   EXPECT_EQ(sink.HorzScale(), 100);
