@@ -1,12 +1,8 @@
 #include "output/QelUtil.h"
 
-#include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlFiles.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 
 namespace qel {
 
@@ -19,23 +15,10 @@ char16_t* QelStrToPChar(QString& s) {
   return reinterpret_cast<char16_t*>(s.data());
 }
 
-QString QelGetTempFile(const QString& prefix) {
-  // A prefix is part of a name, never a path.
-  QString p = prefix.left(3);
-  p.replace(u'/', u'_');
-  return CreateTempFile(p);
-}
+// Only the first three characters of a prefix name the file.
+QString QelGetTempFile(const QString& prefix) { return CreateTempFile(prefix.left(3)); }
 
-QString QelGetTempFile(const QString& prefix, int& Handle) {
-  QString p = prefix.left(3);
-  p.replace(u'/', u'_');
-  QByteArray templ = (GetTempDirectory() + p + QStringLiteral("XXXXXX")).toLocal8Bit();
-  Handle = ::mkostemp(templ.data(), O_CLOEXEC);  // created exclusively, mode 0600
-  if (Handle < 0)
-    throw EFCreateError(QString::fromLatin1(RtlMsg::FCreateError),
-                        {QString::fromLocal8Bit(templ), QString::fromLocal8Bit(std::strerror(errno))});
-  return QString::fromLocal8Bit(templ);
-}
+QString QelGetTempFile(const QString& prefix, int& Handle) { return CreateTempFile(prefix.left(3), Handle); }
 
 bool QelIsPCharEqual(const void* p1, const void* p2, Integer count) {
   if (count <= 0) return true;

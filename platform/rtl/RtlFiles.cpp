@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qel {
@@ -51,17 +52,23 @@ QString GetTempDirectory() {
   return dir;
 }
 
-QString CreateTempFile(const QString& prefix) {
+QString CreateTempFile(const QString& prefix, int& handle) {
   QString safe = prefix;
   // A prefix is a name, never a path: keep it inside the temporary folder.
   safe.replace(u'/', u'_');
   QByteArray templ = (GetTempDirectory() + safe + QStringLiteral("XXXXXX")).toLocal8Bit();
-  const int fd = ::mkstemp(templ.data());  // O_EXCL, mode 0600
-  if (fd < 0)
+  handle = ::mkostemp(templ.data(), O_CLOEXEC);  // O_EXCL, mode 0600
+  if (handle < 0)
     throw EFCreateError(QString::fromLatin1(RtlMsg::FCreateError),
                         {QString::fromLocal8Bit(templ), QString::fromLocal8Bit(std::strerror(errno))});
-  ::close(fd);
   return QString::fromLocal8Bit(templ);
+}
+
+QString CreateTempFile(const QString& prefix) {
+  int fd = -1;
+  const QString name = CreateTempFile(prefix, fd);
+  ::close(fd);
+  return name;
 }
 
 } // namespace qel

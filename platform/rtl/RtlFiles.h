@@ -20,5 +20,8 @@ QString GetTempDirectory();
 // readable by the owner only (no window between choosing the name and opening it). Returns its
 // path; raises EFCreateError when no file can be made.
 QString CreateTempFile(const QString& prefix);
+// The same, and the file stays open: handle is its descriptor for reading and writing (closed on
+// exec), so that nothing can take the file's place between making it and opening it.
+QString CreateTempFile(const QString& prefix, int& handle);
 
 } // namespace qel
