@@ -56,10 +56,9 @@ public:
   Pointer Items(Integer spot) const;
   Integer Add(Pointer item);
   void Clear();
-  // How many inner lists there are (for tests of the chunking).
-  Integer ChunkCount() const { return static_cast<Integer>(FLists.size()); }
 
 private:
+  friend struct TQelListTestAccess;
   std::vector<std::vector<Pointer>> FLists;
   Integer FCount = 0;
 };
@@ -314,6 +313,8 @@ private:
   void Select(Integer index);
   Integer AddObject(std::unique_ptr<TQelQelFileObject> obj);
   Integer FindObject(const QByteArray& key);
+  // The index of an equal entry, or of obj added; selected either way.
+  Integer UseObject(std::unique_ptr<TQelQelFileObject> obj);
   void WriteFile(TStream& out, const TQelPrinterSetup& fileSetup);
   void ReadFile(TStream& in);
 

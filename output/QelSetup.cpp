@@ -1,6 +1,7 @@
 #include "output/QelSetup.h"
 
 #include "output/QelFile.h"
+#include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/RtlStreams.h"
 
@@ -10,42 +11,28 @@
 
 namespace qel {
 
-using namespace QelLE;
-
 void TQelPrinterSetup::Assign(const TQelPrinterSetup* source) {
   if (!source || source == this) return;
-  FOrientation = source->FOrientation;
-  FPaperSize = source->FPaperSize;
-  FLength = source->FLength;
-  FWidth = source->FWidth;
-  FScale = source->FScale;
-  FCopies = source->FCopies;
-  FSource = source->FSource;
-  FPrintQuality = source->FPrintQuality;
-  FColor = source->FColor;
-  FDuplex = source->FDuplex;
-  FYResolution = source->FYResolution;
-  FTTOption = source->FTTOption;
-  FCollatedCopies = source->FCollatedCopies;
+  FValues = source->FValues;
   FFormName = source->FFormName;
   FPrintSet = source->FPrintSet;
 }
 
 void TQelPrinterSetup::SetLength(Double v) {
-  if (FLength == v) return;
-  FLength = v;
+  if (FValues.Length == v) return;
+  FValues.Length = v;
   FPrintSet[apsPaperLength] = true;
 }
 
 void TQelPrinterSetup::SetWidth(Double v) {
-  if (FWidth == v) return;
-  FWidth = v;
+  if (FValues.Width == v) return;
+  FValues.Width = v;
   FPrintSet[apsPaperWidth] = true;
 }
 
 void TQelPrinterSetup::SetCollatedCopies(Boolean v) {
-  if (FCollatedCopies == v) return;
-  FCollatedCopies = v;
+  if (FValues.CollatedCopies == v) return;
+  FValues.CollatedCopies = v;
   FPrintSet[apsCollate] = true;
 }
 
@@ -56,47 +43,25 @@ void TQelPrinterSetup::SetFormName(const QString& v) {
 }
 
 void TQelPrinterSetup::SetPrintInfo(const TQelFilePrinterInfo& p) {
-  FOrientation = p.Orientation;
-  FPaperSize = p.PaperSize;
-  FLength = p.Length;
-  FWidth = p.Width;
-  FScale = p.Scale;
-  FCopies = p.Copies;
-  FSource = p.Source;
-  FPrintQuality = p.PrintQuality;
-  FColor = p.Color;
-  FDuplex = p.Duplex;
-  FYResolution = p.YResolution;
-  FTTOption = p.TTOption;
-  FCollatedCopies = p.CollatedCopies;
+  FValues.AssignValues(p);
   FPrintSet.fill(true);
 }
 
-void TQelPrinterSetup::GetPrintInfo(TQelFilePrinterInfo& p) const {
-  p.Orientation = static_cast<Word>(FOrientation);
-  p.PaperSize = static_cast<Word>(FPaperSize);
-  p.Length = FLength;
-  p.Width = FWidth;
-  p.Scale = static_cast<Word>(FScale);
-  p.Copies = static_cast<Word>(FCopies);
-  p.Source = static_cast<Word>(FSource);
-  p.PrintQuality = static_cast<SmallInt>(FPrintQuality);
-  p.Color = static_cast<Word>(FColor);
-  p.Duplex = static_cast<Word>(FDuplex);
-  p.YResolution = static_cast<Word>(FYResolution);
-  p.TTOption = static_cast<Word>(FTTOption);
-  p.CollatedCopies = FCollatedCopies;
-}
+void TQelPrinterSetup::GetPrintInfo(TQelFilePrinterInfo& p) const { p.AssignValues(FValues); }
 
 bool TQelPrinterSetup::IsEqual(const TQelPrinterSetup& ps) const {
-  return IsRunningEqual(ps) && FScale == ps.FScale && FPrintQuality == ps.FPrintQuality &&
-         FColor == ps.FColor && FYResolution == ps.FYResolution && FTTOption == ps.FTTOption;
+  const auto& a = FValues;
+  const auto& b = ps.FValues;
+  return IsRunningEqual(ps) && a.Scale == b.Scale && a.PrintQuality == b.PrintQuality && a.Color == b.Color &&
+         a.YResolution == b.YResolution && a.TTOption == b.TTOption;
 }
 
 bool TQelPrinterSetup::IsRunningEqual(const TQelPrinterSetup& ps) const {
-  return FOrientation == ps.FOrientation && FPaperSize == ps.FPaperSize && FLength == ps.FLength &&
-         FWidth == ps.FWidth && FCopies == ps.FCopies && FSource == ps.FSource && FDuplex == ps.FDuplex &&
-         FCollatedCopies == ps.FCollatedCopies && FFormName == ps.FFormName;
+  const auto& a = FValues;
+  const auto& b = ps.FValues;
+  return a.Orientation == b.Orientation && a.PaperSize == b.PaperSize && a.Length == b.Length &&
+         a.Width == b.Width && a.Copies == b.Copies && a.Source == b.Source && a.Duplex == b.Duplex &&
+         a.CollatedCopies == b.CollatedCopies && FFormName == ps.FFormName;
 }
 
 // ---- the setup block
@@ -112,59 +77,47 @@ LongInt Tenths(Double inches) {
                                                         std::numeric_limits<LongInt>::max())));
 }
 
-void AddWord(QByteArray& b, Word v) {
-  Byte p[2];
-  PutWord(p, v);
-  b.append(reinterpret_cast<const char*>(p), 2);
-}
-
-void AddLong(QByteArray& b, LongInt v) {
-  Byte p[4];
-  PutLong(p, v);
-  b.append(reinterpret_cast<const char*>(p), 4);
-}
-
 } // namespace
 
 QByteArray TQelPrinterSetup::BlockBytes() const {
   QByteArray items;
   auto word = [&](TQelPrintSettings tag, Integer v, bool always) {
     if (!always && !FPrintSet[tag]) return;
-    AddWord(items, static_cast<Word>(tag));
-    AddWord(items, static_cast<Word>(v));
+    AppendLE<Word>(items, static_cast<Word>(tag));
+    AppendLE<Word>(items, static_cast<Word>(v));
   };
   auto tenths = [&](TQelPrintSettings tag, Double inches) {
     if (!FPrintSet[tag]) return;
-    AddWord(items, static_cast<Word>(tag));
-    AddLong(items, Tenths(inches));
+    AppendLE<Word>(items, static_cast<Word>(tag));
+    AppendLE<LongInt>(items, Tenths(inches));
   };
-  word(apsOrientation, FOrientation, true);
-  word(apsPaperSize, FPaperSize, true);
-  tenths(apsPaperLength, FLength);
-  tenths(apsPaperWidth, FWidth);
-  word(apsScale, FScale, false);
-  word(apsCopies, FCopies, false);
-  word(apsDefaultSource, FSource, true);
-  word(apsPrintQuality, FPrintQuality, false);
-  word(apsColor, FColor, false);
-  word(apsDuplex, FDuplex, true);
-  word(apsYResolution, FYResolution, false);
-  word(apsTTOption, FTTOption, false);
+  word(apsOrientation, FValues.Orientation, true);
+  word(apsPaperSize, FValues.PaperSize, true);
+  tenths(apsPaperLength, FValues.Length);
+  tenths(apsPaperWidth, FValues.Width);
+  word(apsScale, FValues.Scale, false);
+  word(apsCopies, FValues.Copies, false);
+  word(apsDefaultSource, FValues.Source, true);
+  word(apsPrintQuality, FValues.PrintQuality, false);
+  word(apsColor, FValues.Color, false);
+  word(apsDuplex, FValues.Duplex, true);
+  word(apsYResolution, FValues.YResolution, false);
+  word(apsTTOption, FValues.TTOption, false);
   if (FPrintSet[apsCollate]) {
-    AddWord(items, apsCollate);
-    items.append(FCollatedCopies ? '\1' : '\0');
+    AppendLE<Word>(items, static_cast<Word>(apsCollate));
+    items.append(FValues.CollatedCopies ? '\1' : '\0');
   }
   if (FPrintSet[apsFormName]) {
     // The count is a Word: a longer name could not be stored.
     const QString name = FFormName.left(0xFFFF);
-    AddWord(items, apsFormName);
-    AddWord(items, static_cast<Word>(name.size()));
-    for (const QChar c : name) AddWord(items, c.unicode());
+    AppendLE<Word>(items, static_cast<Word>(apsFormName));
+    AppendLE<Word>(items, static_cast<Word>(name.size()));
+    for (const QChar c : name) AppendLE<Word>(items, c.unicode());
   }
   QByteArray block;
   block.reserve(6 + items.size());
-  AddWord(block, QelRec::PrinterSetup);
-  AddLong(block, static_cast<LongInt>(items.size()));
+  AppendLE<Word>(block, QelRec::PrinterSetup);
+  AppendLE<LongInt>(block, static_cast<LongInt>(items.size()));
   block.append(items);
   return block;
 }
@@ -186,73 +139,89 @@ void TQelPrinterSetup::WriteToQelFile(TQelQelFile& af) const {
   WriteToStream(s);
 }
 
-bool TQelPrinterSetup::ReadFromStream(TStream& stream) {
-  Byte b[4] = {};
-  if (stream.Read(b, 4) < 4) return false;
-  const LongInt n = GetLong(b);
-  if (n <= 0) return false;
-  // The block never reaches beyond what the stream holds.
+TQelSetupItems QelReadSetupItems(TStream& stream, LongInt n) {
+  TQelSetupItems result;
+  if (n <= 0) return result;
   const Int64 start = stream.Position();
   const Int64 end = start + std::min<Int64>(n, std::max<Int64>(0, stream.Size() - start));
   auto left = [&] { return end - stream.Position(); };
   auto readWord = [&](Word& w) {
     Byte p[2];
     if (left() < 2 || stream.Read(p, 2) != 2) return false;
-    w = GetWord(p);
+    w = GetLE<Word>(p);
     return true;
   };
   for (;;) {
-    Word tag = 0;
-    if (!readWord(tag)) break;
-    const auto value = static_cast<SmallInt>(tag);
-    if ((value >= apsOrientation && value <= apsPaperSize) || (value >= apsScale && value <= apsTTOption)) {
-      Word w = 0;
-      if (!readWord(w)) break;
-      const Integer v = static_cast<SmallInt>(w);
-      switch (value) {
-        case apsOrientation: SetOrientation(v); break;
-        case apsPaperSize: SetPaperSize(v); break;
-        case apsScale: SetScale(v); break;
-        case apsCopies: SetCopies(v); break;
-        case apsDefaultSource: SetSource(v); break;
-        case apsPrintQuality: SetPrintQuality(v); break;
-        case apsColor: SetColor(v); break;
-        case apsDuplex: SetDuplex(v); break;
-        case apsYResolution: SetYResolution(v); break;
-        case apsTTOption: SetTTOption(v); break;
-        default: break;
-      }
-    } else if (value == apsPaperLength || value == apsPaperWidth) {
+    Word tagWord = 0;
+    if (!readWord(tagWord)) break;
+    const auto tag = static_cast<SmallInt>(tagWord);
+    if (tag < 0 || tag >= QelPrintSettingsCount) {
+      // The block's length still says where the next record is.
+      result.Unknown = true;
+      result.UnknownTag = tag;
+      break;
+    }
+    TQelSetupItem item;
+    item.Tag = static_cast<TQelPrintSettings>(tag);
+    if (tag == apsPaperLength || tag == apsPaperWidth) {
       Byte p[4];
       if (left() < 4 || stream.Read(p, 4) != 4) break;
-      const Double inches = GetLong(p) / 254.0;
-      if (value == apsPaperLength)
-        SetLength(inches);
-      else
-        SetWidth(inches);
-    } else if (value == apsCollate) {
+      item.Value = GetLE<LongInt>(p);
+    } else if (tag == apsCollate) {
       Byte c = 0;
       if (left() < 1 || stream.Read(&c, 1) != 1) break;
-      FCollatedCopies = c != 0;
-      FPrintSet[apsCollate] = true;
-    } else if (value == apsFormName) {
+      item.Value = c != 0 ? 1 : 0;
+    } else if (tag == apsFormName) {
       Word count = 0;
       if (!readWord(count)) break;
       const Int64 chars = std::min<Int64>(count, left() / 2);
-      QString name(static_cast<qsizetype>(chars), Qt::Uninitialized);
+      item.Text = QString(static_cast<qsizetype>(chars), Qt::Uninitialized);
       for (Int64 i = 0; i < chars; ++i) {
         Word c = 0;
         readWord(c);
-        name[static_cast<qsizetype>(i)] = QChar(c);
+        item.Text[static_cast<qsizetype>(i)] = QChar(c);
       }
-      FFormName = name;
-      FPrintSet[apsFormName] = true;
     } else {
-      // A tag this reader does not know: the block's length still says where the next record is.
-      break;
+      Word w = 0;
+      if (!readWord(w)) break;
+      item.Value = static_cast<SmallInt>(w);
     }
+    result.Items.push_back(std::move(item));
   }
   stream.Seek(end, soBeginning);
+  return result;
+}
+
+bool TQelPrinterSetup::ReadFromStream(TStream& stream) {
+  Byte b[4] = {};
+  if (stream.Read(b, 4) < 4) return false;
+  const LongInt n = GetLE<LongInt>(b);
+  if (n <= 0) return false;
+  for (const TQelSetupItem& item : QelReadSetupItems(stream, n).Items) {
+    const auto v = static_cast<Integer>(item.Value);
+    switch (item.Tag) {
+      case apsOrientation: SetOrientation(v); break;
+      case apsPaperSize: SetPaperSize(v); break;
+      case apsPaperLength: SetLength(item.Value / 254.0); break;
+      case apsPaperWidth: SetWidth(item.Value / 254.0); break;
+      case apsScale: SetScale(v); break;
+      case apsCopies: SetCopies(v); break;
+      case apsDefaultSource: SetSource(v); break;
+      case apsPrintQuality: SetPrintQuality(v); break;
+      case apsColor: SetColor(v); break;
+      case apsDuplex: SetDuplex(v); break;
+      case apsYResolution: SetYResolution(v); break;
+      case apsTTOption: SetTTOption(v); break;
+      case apsCollate:
+        FValues.CollatedCopies = item.Value != 0;
+        FPrintSet[apsCollate] = true;
+        break;
+      case apsFormName:
+        FFormName = item.Text;
+        FPrintSet[apsFormName] = true;
+        break;
+    }
+  }
   return true;
 }
 

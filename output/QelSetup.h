@@ -6,11 +6,31 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace qel {
 
 class TStream;
 class TQelQelFile;
+
+// One item of a setup block as stored: its tag and value (lengths in tenths of a millimetre, the
+// collate flag as 0 or 1, the form name as Text).
+struct TQelSetupItem {
+  TQelPrintSettings Tag = apsOrientation;
+  LongInt Value = 0;
+  QString Text;
+};
+
+struct TQelSetupItems {
+  std::vector<TQelSetupItem> Items;
+  // The items ended at a tag this reader does not know (UnknownTag), not at their end.
+  bool Unknown = false;
+  SmallInt UnknownTag = 0;
+};
+
+// The items of a block of n bytes at the stream's position, never reaching beyond what the stream
+// holds. An item cut short ends them; the stream is left at the block's end.
+TQelSetupItems QelReadSetupItems(TStream& stream, LongInt n);
 
 class TQelPrinterSetup {
 public:
@@ -22,19 +42,19 @@ public:
   // Copies the values, the form name and the flags; the print areas are the printer's, not copied.
   virtual void Assign(const TQelPrinterSetup* source);
 
-  Integer Orientation() const { return FOrientation; }
-  Integer PaperSize() const { return FPaperSize; }
-  Double Length() const { return FLength; }
-  Double Width() const { return FWidth; }
-  Integer Scale() const { return FScale; }
-  Integer Copies() const { return FCopies; }
-  Integer Source() const { return FSource; }
-  Integer PrintQuality() const { return FPrintQuality; }
-  Integer Color() const { return FColor; }
-  Integer Duplex() const { return FDuplex; }
-  Integer YResolution() const { return FYResolution; }
-  Integer TTOption() const { return FTTOption; }
-  Boolean CollatedCopies() const { return FCollatedCopies; }
+  Integer Orientation() const { return FValues.Orientation; }
+  Integer PaperSize() const { return FValues.PaperSize; }
+  Double Length() const { return FValues.Length; }
+  Double Width() const { return FValues.Width; }
+  Integer Scale() const { return FValues.Scale; }
+  Integer Copies() const { return FValues.Copies; }
+  Integer Source() const { return FValues.Source; }
+  Integer PrintQuality() const { return FValues.PrintQuality; }
+  Integer Color() const { return FValues.Color; }
+  Integer Duplex() const { return FValues.Duplex; }
+  Integer YResolution() const { return FValues.YResolution; }
+  Integer TTOption() const { return FValues.TTOption; }
+  Boolean CollatedCopies() const { return FValues.CollatedCopies; }
   const QString& FormName() const { return FFormName; }
   Double LeftPrintArea() const { return FLeftPrintArea; }
   Double TopPrintArea() const { return FTopPrintArea; }
@@ -42,18 +62,18 @@ public:
   Double BottomPrintArea() const { return FBottomPrintArea; }
 
   // A setter flags its value only when the value changes.
-  void SetOrientation(Integer v) { SetInt(FOrientation, v, apsOrientation); }
-  void SetPaperSize(Integer v) { SetInt(FPaperSize, v, apsPaperSize); }
+  void SetOrientation(Integer v) { SetInt(FValues.Orientation, v, apsOrientation); }
+  void SetPaperSize(Integer v) { SetInt(FValues.PaperSize, v, apsPaperSize); }
   void SetLength(Double v);
   void SetWidth(Double v);
-  void SetScale(Integer v) { SetInt(FScale, v, apsScale); }
-  void SetCopies(Integer v) { SetInt(FCopies, v, apsCopies); }
-  void SetSource(Integer v) { SetInt(FSource, v, apsDefaultSource); }
-  void SetPrintQuality(Integer v) { SetInt(FPrintQuality, v, apsPrintQuality); }
-  void SetColor(Integer v) { SetInt(FColor, v, apsColor); }
-  void SetDuplex(Integer v) { SetInt(FDuplex, v, apsDuplex); }
-  void SetYResolution(Integer v) { SetInt(FYResolution, v, apsYResolution); }
-  void SetTTOption(Integer v) { SetInt(FTTOption, v, apsTTOption); }
+  void SetScale(Integer v) { SetInt(FValues.Scale, v, apsScale); }
+  void SetCopies(Integer v) { SetInt(FValues.Copies, v, apsCopies); }
+  void SetSource(Integer v) { SetInt(FValues.Source, v, apsDefaultSource); }
+  void SetPrintQuality(Integer v) { SetInt(FValues.PrintQuality, v, apsPrintQuality); }
+  void SetColor(Integer v) { SetInt(FValues.Color, v, apsColor); }
+  void SetDuplex(Integer v) { SetInt(FValues.Duplex, v, apsDuplex); }
+  void SetYResolution(Integer v) { SetInt(FValues.YResolution, v, apsYResolution); }
+  void SetTTOption(Integer v) { SetInt(FValues.TTOption, v, apsTTOption); }
   void SetCollatedCopies(Boolean v);
   void SetFormName(const QString& v);
 
@@ -83,19 +103,7 @@ private:
     FPrintSet[which] = true;
   }
 
-  Integer FOrientation = 1;
-  Integer FPaperSize = 1;
-  Double FLength = 11.0;
-  Double FWidth = 8.5;
-  Integer FScale = 100;
-  Integer FCopies = 1;
-  Integer FSource = 1;
-  Integer FPrintQuality = -4;
-  Integer FColor = 2;
-  Integer FDuplex = 1;
-  Integer FYResolution = 0;
-  Integer FTTOption = 2;
-  Boolean FCollatedCopies = true;
+  TQelPrintValues<Integer, Integer> FValues;
   QString FFormName;
   Double FLeftPrintArea = 0;
   Double FTopPrintArea = 0;

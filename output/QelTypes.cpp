@@ -1,39 +1,13 @@
 #include "output/QelTypes.h"
 
 #include "platform/rtl/RtlCodePage.h"
+#include "platform/rtl/RtlEndian.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace qel {
 
-namespace QelLE {
-void PutSingle(Byte* p, Single v) {
-  std::uint32_t u;
-  std::memcpy(&u, &v, 4);
-  PutLong(p, static_cast<LongInt>(u));
-}
-Single GetSingle(const Byte* p) {
-  const auto u = static_cast<std::uint32_t>(GetLong(p));
-  Single v;
-  std::memcpy(&v, &u, 4);
-  return v;
-}
-void PutDouble(Byte* p, Double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
-}
-Double GetDouble(const Byte* p) {
-  std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  Double v;
-  std::memcpy(&v, &u, 8);
-  return v;
-}
-} // namespace QelLE
-
-using namespace QelLE;
 
 namespace {
 
@@ -68,20 +42,20 @@ QString AnsiField(const char* chars, std::size_t max) {
 
 void TQelFileHeader::Encode(Byte* out) const {
   std::memcpy(out, Name.data(), 3);
-  PutLong(out + 3, Key);
-  PutSingle(out + 7, Version);
-  PutLong(out + 11, HeaderLen);
-  for (int i = 0; i < QelDescriptionChars; ++i) PutWord(out + 15 + 2 * i, Description[i]);
+  PutLE<LongInt>(out + 3, Key);
+  PutLE<Single>(out + 7, Version);
+  PutLE<LongInt>(out + 11, HeaderLen);
+  for (int i = 0; i < QelDescriptionChars; ++i) PutLE<Word>(out + 15 + 2 * i, Description[i]);
 }
 
 TQelFileHeader TQelFileHeader::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelFileHeader h;
   std::memcpy(h.Name.data(), b.data(), 3);
-  h.Key = GetLong(&b[3]);
-  h.Version = GetSingle(&b[7]);
-  h.HeaderLen = GetLong(&b[11]);
-  for (int i = 0; i < QelDescriptionChars; ++i) h.Description[i] = GetWord(&b[15 + 2 * i]);
+  h.Key = GetLE<LongInt>(&b[3]);
+  h.Version = GetLE<Single>(&b[7]);
+  h.HeaderLen = GetLE<LongInt>(&b[11]);
+  for (int i = 0; i < QelDescriptionChars; ++i) h.Description[i] = GetLE<Word>(&b[15 + 2 * i]);
   return h;
 }
 
@@ -93,9 +67,9 @@ void TQelFileHeader::SetDescriptionText(const QString& text) { SetUtf16Field(Des
 
 void TQelAnsiFileHeader::Encode(Byte* out) const {
   std::memcpy(out, Name.data(), 3);
-  PutLong(out + 3, Key);
-  PutSingle(out + 7, Version);
-  PutLong(out + 11, HeaderLen);
+  PutLE<LongInt>(out + 3, Key);
+  PutLE<Single>(out + 7, Version);
+  PutLE<LongInt>(out + 11, HeaderLen);
   std::memcpy(out + 15, Description.data(), Description.size());
 }
 
@@ -103,9 +77,9 @@ TQelAnsiFileHeader TQelAnsiFileHeader::Decode(const Byte* in, std::size_t availa
   const auto b = Padded<RecordSize>(in, available);
   TQelAnsiFileHeader h;
   std::memcpy(h.Name.data(), b.data(), 3);
-  h.Key = GetLong(&b[3]);
-  h.Version = GetSingle(&b[7]);
-  h.HeaderLen = GetLong(&b[11]);
+  h.Key = GetLE<LongInt>(&b[3]);
+  h.Version = GetLE<Single>(&b[7]);
+  h.HeaderLen = GetLE<LongInt>(&b[11]);
   std::memcpy(h.Description.data(), &b[15], h.Description.size());
   return h;
 }
@@ -121,19 +95,19 @@ void TQelAnsiFileHeader::SetDescriptionText(const QString& text) {
 // ---- TQelFileInfo
 
 void TQelFileInfo::Encode(Byte* out) const {
-  PutLong(out, Pages);
-  PutWord(out + 4, Objects);
-  PutWord(out + 6, PixelsPerInchX);
-  PutWord(out + 8, PixelsPerInchY);
+  PutLE<LongInt>(out, Pages);
+  PutLE<Word>(out + 4, Objects);
+  PutLE<Word>(out + 6, PixelsPerInchX);
+  PutLE<Word>(out + 8, PixelsPerInchY);
 }
 
 TQelFileInfo TQelFileInfo::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelFileInfo i;
-  i.Pages = GetLong(&b[0]);
-  i.Objects = GetWord(&b[4]);
-  i.PixelsPerInchX = GetWord(&b[6]);
-  i.PixelsPerInchY = GetWord(&b[8]);
+  i.Pages = GetLE<LongInt>(&b[0]);
+  i.Objects = GetLE<Word>(&b[4]);
+  i.PixelsPerInchX = GetLE<Word>(&b[6]);
+  i.PixelsPerInchY = GetLE<Word>(&b[8]);
   return i;
 }
 
@@ -141,13 +115,13 @@ TQelFileInfo TQelFileInfo::Decode(const Byte* in, std::size_t available) {
 
 namespace {
 void EncodeFontAttrs(const TQelLogFont& f, Byte* out) {
-  PutLong(out, f.Color);
-  PutWord(out + 4, f.Size);
+  PutLE<LongInt>(out, f.Color);
+  PutLE<Word>(out + 4, f.Size);
   out[6] = f.Italic;
   out[7] = f.Underline;
   out[8] = f.StrikeOut;
-  PutWord(out + 9, f.Escapement);
-  PutWord(out + 11, f.Weight);
+  PutLE<Word>(out + 9, f.Escapement);
+  PutLE<Word>(out + 11, f.Weight);
   out[13] = f.CharSet;
   out[14] = f.OutPrecision;
   out[15] = f.ClipPrecision;
@@ -155,13 +129,13 @@ void EncodeFontAttrs(const TQelLogFont& f, Byte* out) {
   out[17] = f.PitchAndFamily;
 }
 void DecodeFontAttrs(TQelLogFont& f, const Byte* b) {
-  f.Color = GetLong(b);
-  f.Size = GetWord(b + 4);
+  f.Color = GetLE<LongInt>(b);
+  f.Size = GetLE<Word>(b + 4);
   f.Italic = b[6];
   f.Underline = b[7];
   f.StrikeOut = b[8];
-  f.Escapement = GetWord(b + 9);
-  f.Weight = GetWord(b + 11);
+  f.Escapement = GetLE<Word>(b + 9);
+  f.Weight = GetLE<Word>(b + 11);
   f.CharSet = b[13];
   f.OutPrecision = b[14];
   f.ClipPrecision = b[15];
@@ -172,14 +146,14 @@ void DecodeFontAttrs(TQelLogFont& f, const Byte* b) {
 
 void TQelLogFont::Encode(Byte* out) const {
   EncodeFontAttrs(*this, out);
-  for (int i = 0; i < QelFaceNameChars; ++i) PutWord(out + AttrSize + 2 * i, Name[i]);
+  for (int i = 0; i < QelFaceNameChars; ++i) PutLE<Word>(out + AttrSize + 2 * i, Name[i]);
 }
 
 TQelLogFont TQelLogFont::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelLogFont f;
   DecodeFontAttrs(f, b.data());
-  for (int i = 0; i < QelFaceNameChars; ++i) f.Name[i] = GetWord(&b[AttrSize + 2 * i]);
+  for (int i = 0; i < QelFaceNameChars; ++i) f.Name[i] = GetLE<Word>(&b[AttrSize + 2 * i]);
   return f;
 }
 
@@ -208,31 +182,31 @@ void TQelAnsiLogFont::Encode(const TQelLogFont& font, Byte* out) {
 // ---- pens and brushes
 
 void TQelLogPen::Encode(Byte* out) const {
-  PutLong(out, Color);
+  PutLE<LongInt>(out, Color);
   out[4] = Style;
-  PutWord(out + 5, Width);
+  PutLE<Word>(out + 5, Width);
   out[7] = Mode;
 }
 
 TQelLogPen TQelLogPen::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelLogPen p;
-  p.Color = GetLong(&b[0]);
+  p.Color = GetLE<LongInt>(&b[0]);
   p.Style = b[4];
-  p.Width = GetWord(&b[5]);
+  p.Width = GetLE<Word>(&b[5]);
   p.Mode = b[7];
   return p;
 }
 
 void TQelLogBrush::Encode(Byte* out) const {
-  PutLong(out, Color);
+  PutLE<LongInt>(out, Color);
   out[4] = Style;
 }
 
 TQelLogBrush TQelLogBrush::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelLogBrush r;
-  r.Color = GetLong(&b[0]);
+  r.Color = GetLE<LongInt>(&b[0]);
   r.Style = b[4];
   return r;
 }
@@ -240,36 +214,36 @@ TQelLogBrush TQelLogBrush::Decode(const Byte* in, std::size_t available) {
 // ---- TQelFilePrinterInfo
 
 void TQelFilePrinterInfo::Encode(Byte* out) const {
-  PutWord(out, Orientation);
-  PutWord(out + 2, PaperSize);
-  PutDouble(out + 4, Length);
-  PutDouble(out + 12, Width);
-  PutWord(out + 20, Scale);
-  PutWord(out + 22, Copies);
-  PutWord(out + 24, Source);
-  PutWord(out + 26, static_cast<Word>(PrintQuality));
-  PutWord(out + 28, Color);
-  PutWord(out + 30, Duplex);
-  PutWord(out + 32, YResolution);
-  PutWord(out + 34, TTOption);
+  PutLE<Word>(out, Orientation);
+  PutLE<Word>(out + 2, PaperSize);
+  PutLE<Double>(out + 4, Length);
+  PutLE<Double>(out + 12, Width);
+  PutLE<Word>(out + 20, Scale);
+  PutLE<Word>(out + 22, Copies);
+  PutLE<Word>(out + 24, Source);
+  PutLE<Word>(out + 26, static_cast<Word>(PrintQuality));
+  PutLE<Word>(out + 28, Color);
+  PutLE<Word>(out + 30, Duplex);
+  PutLE<Word>(out + 32, YResolution);
+  PutLE<Word>(out + 34, TTOption);
   out[36] = CollatedCopies ? 1 : 0;
 }
 
 TQelFilePrinterInfo TQelFilePrinterInfo::Decode(const Byte* in, std::size_t available) {
   const auto b = Padded<RecordSize>(in, available);
   TQelFilePrinterInfo p;
-  p.Orientation = GetWord(&b[0]);
-  p.PaperSize = GetWord(&b[2]);
-  p.Length = GetDouble(&b[4]);
-  p.Width = GetDouble(&b[12]);
-  p.Scale = GetWord(&b[20]);
-  p.Copies = GetWord(&b[22]);
-  p.Source = GetWord(&b[24]);
-  p.PrintQuality = static_cast<SmallInt>(GetWord(&b[26]));
-  p.Color = GetWord(&b[28]);
-  p.Duplex = GetWord(&b[30]);
-  p.YResolution = GetWord(&b[32]);
-  p.TTOption = GetWord(&b[34]);
+  p.Orientation = GetLE<Word>(&b[0]);
+  p.PaperSize = GetLE<Word>(&b[2]);
+  p.Length = GetLE<Double>(&b[4]);
+  p.Width = GetLE<Double>(&b[12]);
+  p.Scale = GetLE<Word>(&b[20]);
+  p.Copies = GetLE<Word>(&b[22]);
+  p.Source = GetLE<Word>(&b[24]);
+  p.PrintQuality = static_cast<SmallInt>(GetLE<Word>(&b[26]));
+  p.Color = GetLE<Word>(&b[28]);
+  p.Duplex = GetLE<Word>(&b[30]);
+  p.YResolution = GetLE<Word>(&b[32]);
+  p.TTOption = GetLE<Word>(&b[34]);
   p.CollatedCopies = available < RecordSize ? true : b[36] != 0;
   return p;
 }

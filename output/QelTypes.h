@@ -1,7 +1,8 @@
 #pragma once
-// The page file's stored records and the argument types of its drawing records. Every record has a
+// The page file's stored structures and the argument types of its drawing records. Every record has a
 // fixed, packed little-endian layout; Encode and Decode go through bytes so that the in-memory
 // layout of the structures never leaks into a file.
+#include "output/QelRecords.h"
 #include "platform/rtl/RtlTypes.h"
 
 #include <QString>
@@ -17,40 +18,6 @@ constexpr Single QelFileVersion = 5.0f;
 constexpr int QelDescriptionChars = 101;
 // Characters of a font's face name field; the last one is always 0.
 constexpr int QelFaceNameChars = 32;
-
-// Record codes of the page data. Codes 22 and 36 are unused; every other code up to 32767 may be an
-// application's own record (QelAddRecordType).
-namespace QelRec {
-constexpr Word SelectObject = 4;
-constexpr Word PageStart = 5;
-constexpr Word PageEnd = 6;
-constexpr Word SetTextAlign = 20;
-constexpr Word Textout = 21;
-constexpr Word MoveTo = 23;
-constexpr Word LineTo = 24;
-constexpr Word PTextout = 25;
-constexpr Word ExtTextout = 26;
-constexpr Word TextRect = 27;
-constexpr Word FillRect = 28;
-constexpr Word Rectangle = 29;
-constexpr Word RoundRect = 30;
-constexpr Word Ellipse = 31;
-constexpr Word Draw = 32;
-constexpr Word StretchDraw = 33;
-constexpr Word ShadeRect = 34;
-constexpr Word SetBkColor = 35;
-constexpr Word TextJustify = 37;
-constexpr Word DrawBitmap = 38;
-constexpr Word StretchDrawBitmap = 39;
-constexpr Word RtfDraw = 40;
-constexpr Word DrawCheckBox = 41;
-constexpr Word DrawShapeType = 42;
-constexpr Word PolyDrawType = 43;
-constexpr Word Print3of9Barcode = 44;
-constexpr Word Print2of5Barcode = 45;
-constexpr Word PrinterInfo = 100;
-constexpr Word PrinterSetup = 101;
-} // namespace QelRec
 
 // Object-table entry codes.
 constexpr Word QelObjFont = 1;
@@ -168,45 +135,48 @@ struct TQelLogBrush {
   static TQelLogBrush Decode(const Byte* in, std::size_t available);
 };
 
-// The old fixed form of a printer setup (record 100, and the file-level setup before version 4).
-struct TQelFilePrinterInfo {
-  static constexpr std::size_t RecordSize = 37;
-  Word Orientation = 1;
-  Word PaperSize = 1;
+// The thirteen values of a printer setup in their stored order, with their defaults. The setup
+// holds them as Integers; the old fixed record as the Words (and one SmallInt) it stores.
+template <class W, class S> struct TQelPrintValues {
+  W Orientation = 1;
+  W PaperSize = 1;
   Double Length = 11.0;
   Double Width = 8.5;
-  Word Scale = 100;
-  Word Copies = 1;
-  Word Source = 1;
-  SmallInt PrintQuality = -4;
-  Word Color = 2;
-  Word Duplex = 1;
-  Word YResolution = 0;
-  Word TTOption = 2;
+  W Scale = 100;
+  W Copies = 1;
+  W Source = 1;
+  S PrintQuality = -4;
+  W Color = 2;
+  W Duplex = 1;
+  W YResolution = 0;
+  W TTOption = 2;
   Boolean CollatedCopies = true;
+
+  // Takes every value of the other form, cut to this form's types.
+  template <class W2, class S2> void AssignValues(const TQelPrintValues<W2, S2>& o) {
+    Orientation = static_cast<W>(o.Orientation);
+    PaperSize = static_cast<W>(o.PaperSize);
+    Length = o.Length;
+    Width = o.Width;
+    Scale = static_cast<W>(o.Scale);
+    Copies = static_cast<W>(o.Copies);
+    Source = static_cast<W>(o.Source);
+    PrintQuality = static_cast<S>(o.PrintQuality);
+    Color = static_cast<W>(o.Color);
+    Duplex = static_cast<W>(o.Duplex);
+    YResolution = static_cast<W>(o.YResolution);
+    TTOption = static_cast<W>(o.TTOption);
+    CollatedCopies = o.CollatedCopies;
+  }
+};
+
+// The old fixed form of a printer setup (record 100, and the file-level setup before version 4).
+struct TQelFilePrinterInfo : TQelPrintValues<Word, SmallInt> {
+  static constexpr std::size_t RecordSize = 37;
 
   void Encode(Byte* out) const;
   // Files before version 3 store 36 bytes; a missing CollatedCopies counts as true.
   static TQelFilePrinterInfo Decode(const Byte* in, std::size_t available);
 };
-
-// Little-endian byte helpers shared by the page file's readers and writers.
-namespace QelLE {
-inline void PutWord(Byte* p, Word v) { p[0] = static_cast<Byte>(v); p[1] = static_cast<Byte>(v >> 8); }
-inline void PutLong(Byte* p, LongInt v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<Byte>(u >> (8 * i));
-}
-inline Word GetWord(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
-inline LongInt GetLong(const Byte* p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return static_cast<LongInt>(u);
-}
-void PutSingle(Byte* p, Single v);
-Single GetSingle(const Byte* p);
-void PutDouble(Byte* p, Double v);
-Double GetDouble(const Byte* p);
-} // namespace QelLE
 
 } // namespace qel

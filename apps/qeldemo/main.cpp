@@ -4,7 +4,7 @@
 //   sales.txt        the page file's record listing
 //   sales-page1.png  the first page drawn on the raster device at 96 dpi
 //   sales.pdf        the listing printed through the PDF printer
-#include "apps/qeldump/QelDump.h"
+#include "output/QelDump.h"
 #include "output/QelFile.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"

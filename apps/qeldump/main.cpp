@@ -1,5 +1,5 @@
 // qeldump FILE: lists a page file, one record per line (see README.md).
-#include "apps/qeldump/QelDump.h"
+#include "output/QelDump.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "output/QelFile.h"
 
-#include "apps/qeldump/QelDump.h"
+#include "output/QelDump.h"
+#include "platform/rtl/RtlEndian.h"
 #include "tests/output/QelTestEncoder.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST(QelReaderTest, RefusalsUseTheReadersMessagesAndLeaveTheFileCleared) {
       {"empty file", [](QByteArray& b) { b.clear(); }, QelFileMsg::NotQelFile},
       {"user stream longer than the file",
        [](QByteArray& b) {
-         const int at = 227 + 6 + QelLE::GetLong(reinterpret_cast<const Byte*>(b.constData()) + 229);
+         const int at = 227 + 6 + GetLE<LongInt>(reinterpret_cast<const Byte*>(b.constData()) + 229);
          b.replace(at, 4, Bytes().I32(100000).Data());
        },
        RtlMsg::ReadError},

@@ -1,4 +1,5 @@
 #include "output/QelFile.h"
+#include "output/QelFile_p.h"
 
 #include "tests/output/QelTestEncoder.h"
 
@@ -21,9 +22,9 @@ TEST(QelListTest, KeepsItemsInInnerListsOf1000) {
   TQelList list;
   std::vector<int> items(2001);
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(list.Add(&items[i]), i);
-  EXPECT_EQ(list.ChunkCount(), 1) << "the 1000th item still goes into the first inner list";
+  EXPECT_EQ(TQelListTestAccess::ChunkCount(list), 1) << "the 1000th item still goes into the first inner list";
   list.Add(&items[1000]);
-  EXPECT_EQ(list.ChunkCount(), 2);
+  EXPECT_EQ(TQelListTestAccess::ChunkCount(list), 2);
   EXPECT_EQ(list.Items(1000), &items[1000]);
   EXPECT_EQ(list.Items(999), &items[999]);
   EXPECT_EQ(list.Count(), 1001);

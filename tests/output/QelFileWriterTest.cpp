@@ -1,6 +1,6 @@
 #include "output/QelFile.h"
 
-#include "apps/qeldump/QelDump.h"
+#include "output/QelDump.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlFiles.h"

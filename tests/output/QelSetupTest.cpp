@@ -1,5 +1,6 @@
 #include "output/QelSetup.h"
 
+#include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlStreams.h"
 
 #include "tests/output/QelTestEncoder.h"
@@ -255,7 +256,7 @@ TEST(QelPrinterSetupTest, LengthsOutsideTheStoredRangeAreWrittenSafely) {
     s.SetPrintInfo(pi);
     const QByteArray b = Block(s);
     // Tag 2 follows tags 0 and 1.
-    EXPECT_EQ(QelLE::GetLong(reinterpret_cast<const Byte*>(b.constData()) + 6 + 8 + 2), c.stored);
+    EXPECT_EQ(GetLE<LongInt>(reinterpret_cast<const Byte*>(b.constData()) + 6 + 8 + 2), c.stored);
   }
 }
 

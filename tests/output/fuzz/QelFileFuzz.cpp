@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as a page file and walks every page's records.
-#include "apps/qeldump/QelDump.h"
+#include "output/QelDump.h"
 
 #include <cstddef>
 #include <cstdint>
