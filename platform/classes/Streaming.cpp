@@ -1,6 +1,7 @@
 #include "platform/classes/Streaming.h"
 
 #include "platform/rtl/RtlCodePage.h"
+#include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlLists.h"
 #include "platform/rtl/RtlStrings.h"
 
@@ -87,16 +88,13 @@ void DoubleToExtended(double value, Byte out[10]) {
     e = exp - 1023 + 16383;
     mant = (std::uint64_t(1) << 63) | (frac << 11);
   }
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<Byte>(mant >> (8 * i));
-  const unsigned se = (sign << 15) | static_cast<unsigned>(e);
-  out[8] = static_cast<Byte>(se & 0xFF);
-  out[9] = static_cast<Byte>(se >> 8);
+  PutLE<std::uint64_t>(out, mant);
+  PutLE<std::uint16_t>(out + 8, static_cast<std::uint16_t>((sign << 15) | static_cast<unsigned>(e)));
 }
 
 bool ExtendedToDouble(const Byte in[10], double& value) {
-  std::uint64_t mant = 0;
-  for (int i = 0; i < 8; ++i) mant |= std::uint64_t(in[i]) << (8 * i);
-  const unsigned se = unsigned(in[8]) | (unsigned(in[9]) << 8);
+  const std::uint64_t mant = GetLE<std::uint64_t>(in);
+  const unsigned se = GetLE<std::uint16_t>(in + 8);
   const bool negative = (se >> 15) != 0;
   const int e = static_cast<int>(se & 0x7FFF);
   if (e == 0x7FFF) return false;
@@ -124,9 +122,7 @@ void TReader::ReadExact(void* buffer, Int64 count) {
 template <class V> V TReader::ReadRaw() {
   Byte bytes[sizeof(V)];
   ReadExact(bytes, sizeof(V));
-  std::make_unsigned_t<V> u = 0;
-  for (size_t i = 0; i < sizeof(V); ++i) u |= static_cast<std::make_unsigned_t<V>>(bytes[i]) << (8 * i);
-  return static_cast<V>(u);
+  return GetLE<V>(bytes);
 }
 
 TValueType TReader::ReadValue() {
@@ -726,10 +722,9 @@ void TWriter::WriteValue(TValueType value) {
 }
 
 namespace {
-template <class V> void PutLE(TStream& s, V v) {
+template <class V> void WriteLE(TStream& s, V v) {
   Byte b[sizeof(V)];
-  auto u = static_cast<std::make_unsigned_t<V>>(v);
-  for (size_t i = 0; i < sizeof(V); ++i) b[i] = static_cast<Byte>(u >> (8 * i));
+  PutLE<V>(b, v);
   s.WriteBuffer(b, sizeof(V));
 }
 } // namespace
@@ -737,16 +732,16 @@ template <class V> void PutLE(TStream& s, V v) {
 void TWriter::WriteInteger(Int64 value) {
   if (value >= INT8_MIN && value <= INT8_MAX) {
     WriteValue(vaInt8);
-    PutLE<std::int8_t>(FStream, static_cast<std::int8_t>(value));
+    WriteLE<std::int8_t>(FStream, static_cast<std::int8_t>(value));
   } else if (value >= INT16_MIN && value <= INT16_MAX) {
     WriteValue(vaInt16);
-    PutLE<std::int16_t>(FStream, static_cast<std::int16_t>(value));
+    WriteLE<std::int16_t>(FStream, static_cast<std::int16_t>(value));
   } else if (value >= INT32_MIN && value <= INT32_MAX) {
     WriteValue(vaInt32);
-    PutLE<std::int32_t>(FStream, static_cast<std::int32_t>(value));
+    WriteLE<std::int32_t>(FStream, static_cast<std::int32_t>(value));
   } else {
     WriteValue(vaInt64);
-    PutLE<std::int64_t>(FStream, value);
+    WriteLE<std::int64_t>(FStream, value);
   }
 }
 
@@ -765,12 +760,12 @@ void TWriter::WriteSingle(Single value) {
   WriteValue(vaSingle);
   std::int32_t raw;
   std::memcpy(&raw, &value, sizeof raw);
-  PutLE<std::int32_t>(FStream, raw);
+  WriteLE<std::int32_t>(FStream, raw);
 }
 
 void TWriter::WriteCurrency(Currency value) {
   WriteValue(vaCurrency);
-  PutLE<std::int64_t>(FStream, value.Raw());
+  WriteLE<std::int64_t>(FStream, value.Raw());
 }
 
 void TWriter::WriteDate(TDateTime value) {
@@ -778,7 +773,7 @@ void TWriter::WriteDate(TDateTime value) {
   WriteValue(vaDate);
   std::int64_t raw;
   std::memcpy(&raw, &value, sizeof raw);
-  PutLE<std::int64_t>(FStream, raw);
+  WriteLE<std::int64_t>(FStream, raw);
 }
 
 void TWriter::WriteString(const QString& value) {
@@ -786,15 +781,15 @@ void TWriter::WriteString(const QString& value) {
     const QByteArray bytes = value.toLatin1();
     if (bytes.size() <= 255) {
       WriteValue(vaString);
-      PutLE<std::uint8_t>(FStream, static_cast<std::uint8_t>(bytes.size()));
+      WriteLE<std::uint8_t>(FStream, static_cast<std::uint8_t>(bytes.size()));
     } else {
       WriteValue(vaLString);
-      PutLE<std::int32_t>(FStream, static_cast<std::int32_t>(bytes.size()));
+      WriteLE<std::int32_t>(FStream, static_cast<std::int32_t>(bytes.size()));
     }
     FStream.WriteBytes(bytes);
   } else {
     WriteValue(vaWString);
-    PutLE<std::int32_t>(FStream, static_cast<std::int32_t>(value.size()));
+    WriteLE<std::int32_t>(FStream, static_cast<std::int32_t>(value.size()));
     FStream.WriteBytes(EncodeUtf16(value, false));
   }
 }
@@ -823,7 +818,7 @@ void TWriter::WriteSet(const QStringList& names) {
 
 void TWriter::WriteBinary(const QByteArray& bytes) {
   WriteValue(vaBinary);
-  PutLE<std::int32_t>(FStream, static_cast<std::int32_t>(bytes.size()));
+  WriteLE<std::int32_t>(FStream, static_cast<std::int32_t>(bytes.size()));
   FStream.WriteBytes(bytes);
 }
 
@@ -836,7 +831,7 @@ void TWriter::WriteStrings(const TStrings& strings) {
 void TWriter::WriteStr(const QString& value) {
   const QByteArray bytes = value.toUtf8();
   if (bytes.size() > 255) throw EWriteError(QStringLiteral("Name too long to store: %1").arg(value.left(40)));
-  PutLE<std::uint8_t>(FStream, static_cast<std::uint8_t>(bytes.size()));
+  WriteLE<std::uint8_t>(FStream, static_cast<std::uint8_t>(bytes.size()));
   FStream.WriteBytes(bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/graphics/Dib.h"
 
+#include "platform/rtl/RtlEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -7,13 +9,6 @@
 namespace qel {
 
 namespace {
-
-std::uint32_t U32(const BYTE* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t I32(const BYTE* p) { return static_cast<std::int32_t>(U32(p)); }
-std::uint16_t U16(const BYTE* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 bool Fail(QString* error, const char* why) {
   if (error) *error = QString::fromLatin1(why);
@@ -51,42 +46,42 @@ bool ReadDibInfo(const void* data, std::size_t size, DibInfo& info, QString* err
   info = DibInfo{};
   const auto* p = static_cast<const BYTE*>(data);
   if (!p || size < 4) return Fail(error, "Bitmap header is missing");
-  info.HeaderSize = U32(p);
+  info.HeaderSize = GetLE<std::uint32_t>(p);
   if (info.HeaderSize > size) return Fail(error, "Bitmap header is truncated");
   std::size_t table = info.HeaderSize;
   if (info.HeaderSize == 12) {
-    info.Width = U16(p + 4);
-    info.Height = U16(p + 6);
-    info.Planes = U16(p + 8);
-    info.BitCount = U16(p + 10);
+    info.Width = GetLE<std::uint16_t>(p + 4);
+    info.Height = GetLE<std::uint16_t>(p + 6);
+    info.Planes = GetLE<std::uint16_t>(p + 8);
+    info.BitCount = GetLE<std::uint16_t>(p + 10);
     info.ColorEntrySize = 3;
     if (info.BitCount <= 8) info.ColorsUsed = 1 << info.BitCount;
   } else if (info.HeaderSize == 40 || info.HeaderSize == 52 || info.HeaderSize == 56 || info.HeaderSize == 108 ||
              info.HeaderSize == 124) {
-    info.Width = I32(p + 4);
-    const std::int32_t h = I32(p + 8);
+    info.Width = GetLE<std::int32_t>(p + 4);
+    const std::int32_t h = GetLE<std::int32_t>(p + 8);
     if (h == INT32_MIN) return Fail(error, "Bitmap height is out of range");
     info.TopDown = h < 0;
     info.Height = h < 0 ? -h : h;
-    info.Planes = U16(p + 12);
-    info.BitCount = U16(p + 14);
-    info.Compression = U32(p + 16);
-    info.SizeImage = U32(p + 20);
-    info.XPelsPerMeter = I32(p + 24);
-    info.YPelsPerMeter = I32(p + 28);
-    const std::uint32_t used = U32(p + 32);
+    info.Planes = GetLE<std::uint16_t>(p + 12);
+    info.BitCount = GetLE<std::uint16_t>(p + 14);
+    info.Compression = GetLE<std::uint32_t>(p + 16);
+    info.SizeImage = GetLE<std::uint32_t>(p + 20);
+    info.XPelsPerMeter = GetLE<std::int32_t>(p + 24);
+    info.YPelsPerMeter = GetLE<std::int32_t>(p + 28);
+    const std::uint32_t used = GetLE<std::uint32_t>(p + 32);
     if (info.HeaderSize >= 52) {
-      info.RedMask = U32(p + 40);
-      info.GreenMask = U32(p + 44);
-      info.BlueMask = U32(p + 48);
+      info.RedMask = GetLE<std::uint32_t>(p + 40);
+      info.GreenMask = GetLE<std::uint32_t>(p + 44);
+      info.BlueMask = GetLE<std::uint32_t>(p + 48);
     }
-    if (info.HeaderSize >= 56) info.AlphaMask = U32(p + 52);
+    if (info.HeaderSize >= 56) info.AlphaMask = GetLE<std::uint32_t>(p + 52);
     if (info.HeaderSize == 40 && info.Compression == BI_BITFIELDS) {
       if (size < 52) return Fail(error, "Bitmap colour masks are truncated");
       info.MasksAfterHeader = true;
-      info.RedMask = U32(p + 40);
-      info.GreenMask = U32(p + 44);
-      info.BlueMask = U32(p + 48);
+      info.RedMask = GetLE<std::uint32_t>(p + 40);
+      info.GreenMask = GetLE<std::uint32_t>(p + 44);
+      info.BlueMask = GetLE<std::uint32_t>(p + 48);
       table += 12;
     }
     if (info.BitCount <= 8) {
@@ -231,12 +226,12 @@ QImage DecodeDib(const void* infoData, std::size_t infoSize, const void* bitsDat
       case 8: index = row[x]; break;
       case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
       case 16: {
-        const std::uint32_t v = U16(row + 2 * x);
+        const std::uint32_t v = GetLE<std::uint16_t>(row + 2 * x);
         out[x] = qRgba(fr.Get(v), fg.Get(v), fb.Get(v), aMask ? fa.Get(v) : 255);
         break;
       }
       default: {
-        const std::uint32_t v = U32(row + 4 * x);
+        const std::uint32_t v = GetLE<std::uint32_t>(row + 4 * x);
         out[x] = qRgba(fr.Get(v), fg.Get(v), fb.Get(v), aMask ? fa.Get(v) : 255);
         break;
       }
@@ -262,14 +257,8 @@ QByteArray EncodeBmp(const QImage& source, int xPelsPerMeter, int yPelsPerMeter)
   const std::size_t pixels = stride * static_cast<std::size_t>(img.height());
   QByteArray out(static_cast<qsizetype>(14 + 40 + pixels), '\0');
   auto* p = reinterpret_cast<BYTE*>(out.data());
-  auto put16 = [&](std::size_t at, std::uint32_t v) {
-    p[at] = static_cast<BYTE>(v);
-    p[at + 1] = static_cast<BYTE>(v >> 8);
-  };
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
+  auto put16 = [&](std::size_t at, std::uint32_t v) { PutLE<std::uint16_t>(p + at, static_cast<std::uint16_t>(v)); };
+  auto put32 = [&](std::size_t at, std::uint32_t v) { PutLE<std::uint32_t>(p + at, v); };
   p[0] = 'B';
   p[1] = 'M';
   put32(2, static_cast<std::uint32_t>(out.size()));

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/GdiFont.h"
+#include "platform/rtl/RtlEndian.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -1139,7 +1140,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         case 1: out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
         case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
         case 16: {
-          const int v = row[2 * x] | (row[2 * x + 1] << 8);
+          const int v = GetLE<std::uint16_t>(row + 2 * x);
           out[x] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
           break;
         }

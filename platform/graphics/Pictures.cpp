@@ -2,6 +2,7 @@
 
 #include "platform/classes/Published.h"
 #include "platform/graphics/Dib.h"
+#include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlMath.h"
 
 #include <QBuffer>
@@ -14,16 +15,15 @@ namespace {
 
 [[noreturn]] void Invalid(const char* message) { throw EInvalidGraphic(QString::fromUtf8(message)); }
 
+// Fields of a header read whole: a field beyond its end reads as 0.
 std::uint32_t U32(const QByteArray& b, qsizetype at) {
   if (at < 0 || at + 4 > b.size()) return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  return GetLE<std::uint32_t>(b.constData() + at);
 }
 std::int32_t I32(const QByteArray& b, qsizetype at) { return static_cast<std::int32_t>(U32(b, at)); }
 std::uint16_t U16(const QByteArray& b, qsizetype at) {
   if (at < 0 || at + 2 > b.size()) return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return GetLE<std::uint16_t>(b.constData() + at);
 }
 std::int16_t I16(const QByteArray& b, qsizetype at) { return static_cast<std::int16_t>(U16(b, at)); }
 
