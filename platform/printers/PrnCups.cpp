@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <cups/cups.h>
 
 namespace qel {
@@ -131,8 +132,44 @@ QStringList TCupsPrinterBackend::PrinterNames() {
   return names;
 }
 
+namespace {
+
+// libcups reads LPDEST and PRINTER before lpoptions and the server, and gives no default at all
+// when they name a queue that does not exist or are set but empty. The printer list applies the
+// variables itself; the backend's own default is what lies behind them, so they are taken out of
+// the environment while libcups looks, and put back as they were. Printers are set up from one
+// thread, and only when the user set one of the variables does the environment change at all.
+class TWithoutDestVariables {
+public:
+  TWithoutDestVariables() {
+    for (Saved& s : FSaved) {
+      s.Set = qEnvironmentVariableIsSet(s.Name);
+      if (!s.Set) continue;
+      s.Value = qgetenv(s.Name);
+      qunsetenv(s.Name);
+    }
+  }
+  ~TWithoutDestVariables() {
+    for (const Saved& s : FSaved)
+      if (s.Set) qputenv(s.Name, s.Value);
+  }
+  TWithoutDestVariables(const TWithoutDestVariables&) = delete;
+  TWithoutDestVariables& operator=(const TWithoutDestVariables&) = delete;
+
+private:
+  struct Saved {
+    const char* Name;
+    bool Set = false;
+    QByteArray Value;
+  };
+  Saved FSaved[2] = {{"LPDEST"}, {"PRINTER"}};
+};
+
+} // namespace
+
 QString TCupsPrinterBackend::DefaultPrinterName() {
   if (!FImpl->Usable()) return {};
+  const TWithoutDestVariables guard;
   DestPtr dest(cupsGetNamedDest(FImpl->Http(), nullptr, nullptr));
   return dest ? DestName(dest.get()) : QString();
 }
@@ -370,6 +407,40 @@ int CreateJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QString
   return jobId;
 }
 
+// Whether the server still means to print the job: a job that an operator or the server
+// cancelled, aborted or stopped, or that is gone, was not printed; the reason, or empty.
+QString JobEndedReason(http_t* http, cups_dest_t* dest, int jobId) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  if (const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options)) {
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  } else {
+    const QByteArray jobUri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+  }
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"job-state", "job-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  const auto free = qScopeGuard([response] { ippDelete(response); });
+  if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    return QStringLiteral("the server no longer knows job %1: %2").arg(jobId).arg(LastError());
+  ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  if (!state) return QStringLiteral("the server does not tell the state of job %1").arg(jobId);
+  const char* ended = nullptr;
+  switch (ippGetInteger(state, 0)) {
+    case IPP_JSTATE_CANCELED: ended = "cancelled"; break;
+    case IPP_JSTATE_ABORTED: ended = "aborted"; break;
+    case IPP_JSTATE_STOPPED: ended = "stopped"; break;
+    default: return {};
+  }
+  QString reason = QStringLiteral("the server %1 job %2").arg(QLatin1String(ended)).arg(jobId);
+  if (ipp_attribute_t* message = ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT))
+    if (const char* text = ippGetString(message, 0, nullptr); text && *text)
+      reason += QStringLiteral(" (%1)").arg(QString::fromUtf8(text));
+  return reason;
+}
+
 // The job is announced to the server when it begins, so that a refusal comes before any page is
 // drawn; the document follows when it is complete. A server job has one paper, bin and set of
 // options for all its pages, so when the settings of a page ask for other ones, the pages so far
@@ -493,6 +564,9 @@ private:
       error = LastError();
       return false;
     }
+    // The server takes a document for a job that was cancelled meanwhile and calls it a success.
+    error = JobEndedReason(http, FDest.get(), FJobId);
+    if (!error.isEmpty()) return false;
     FJobId = 0;
     return true;
   }

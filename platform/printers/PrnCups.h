@@ -21,7 +21,8 @@ public:
   QString DriverName() const override { return QStringLiteral("CUPS"); }
   // "name" or "name/instance".
   QStringList PrinterNames() override;
-  // The user's default destination (LPDEST, PRINTER, lpoptions, then the server's default).
+  // The user's default destination from lpoptions, else the server's default. LPDEST and PRINTER
+  // are not consulted here: the printer list applies them before asking the backend.
   QString DefaultPrinterName() override;
   // The destination's device URI, when the server tells it.
   QString PortName(const QString& printer) override;

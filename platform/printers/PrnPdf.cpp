@@ -82,6 +82,11 @@ private:
   TPdfPrinterBackend& FBackend;
 };
 
+namespace {
+// The printer's papers in the order it lists them.
+const Integer PaperCodes[] = {1, 5, 7, 8, 9, 11, 12, 13, 3, 6, 14, 20, 27, 28, 34, 37, 70, 66};
+} // namespace
+
 TPdfPrinterBackend::TPdfPrinterBackend(const QString& output, const QString& name, Integer defaultPaper)
     : FOutput(output), FName(name), FDefaultPaper(defaultPaper) {}
 
@@ -103,8 +108,30 @@ std::unique_ptr<TPdfPrinterBackend> TPdfPrinterBackend::FromEnvironment() {
       }
     }
   }
-  const Integer code = paper.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0 ? DMPAPER_A4 : DMPAPER_LETTER;
-  return std::make_unique<TPdfPrinterBackend>(output, QString::fromLatin1(DefaultName), code);
+  const Integer code = PaperCodeForName(paper);
+  return std::make_unique<TPdfPrinterBackend>(output, QString::fromLatin1(DefaultName),
+                                              code != 0 ? code : DMPAPER_LETTER);
+}
+
+Integer TPdfPrinterBackend::PaperCodeForName(const QString& name) {
+  // The names of the system's paper configuration (PAPERSIZE, /etc/papersize) for the sizes the
+  // printer has; "b5" there is ISO B5, the size of the B5 envelope.
+  static const struct {
+    const char* name;
+    Integer code;
+  } aliases[] = {
+      {"letter", 1},     {"legal", 5},      {"executive", 7}, {"a3", 8},      {"a4", 9},        {"a5", 11},
+      {"jisb4", 12},     {"jisb5", 13},     {"tabloid", 3},   {"11x17", 3},   {"statement", 6}, {"halfletter", 6},
+      {"folio", 14},     {"comm10", 20},    {"dl", 27},       {"c5", 28},     {"b5", 34},       {"monarch", 37},
+      {"a6", 70},        {"a2", 66},
+  };
+  const QString key = name.trimmed();
+  if (key.isEmpty()) return 0;
+  for (const auto& a : aliases)
+    if (key.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0) return a.code;
+  for (Integer code : PaperCodes)
+    if (const TPaperForm* f = FindPaperForm(code); f && key.compare(f->Name, Qt::CaseInsensitive) == 0) return code;
+  return 0;
 }
 
 QString TPdfPrinterBackend::PortName(const QString&) { return FOutput; }
@@ -112,8 +139,7 @@ QString TPdfPrinterBackend::PortName(const QString&) { return FOutput; }
 bool TPdfPrinterBackend::Capabilities(const QString& printer, TPrinterCaps& caps) {
   if (printer != FName) return false;
   caps = TPrinterCaps();
-  static const Integer codes[] = {1, 5, 7, 8, 9, 11, 12, 13, 3, 6, 14, 20, 27, 28, 34, 37, 70, 66};
-  for (Integer code : codes) {
+  for (Integer code : PaperCodes) {
     const TPaperForm* f = FindPaperForm(code);
     if (f) caps.Papers.push_back({f->Code, f->Name, f->Width, f->Length, 0, 0, 0, 0, {}});
   }

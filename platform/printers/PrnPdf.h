@@ -42,8 +42,11 @@ public:
                               Integer defaultPaper = DMPAPER_LETTER);
   ~TPdfPrinterBackend() override;
   // The printer that QEL_PDF_PRINTER asks for, with the paper of PAPERSIZE or /etc/papersize
-  // (A4 or Letter); null when the variable is empty.
+  // (Letter when neither names one of the printer's papers); null when the variable is empty.
   static std::unique_ptr<TPdfPrinterBackend> FromEnvironment();
+  // The code of the printer's paper with this name, in any case: a form name ("A4", "Envelope DL")
+  // or the system's paper configuration's name ("a4", "letter", "comm10", "dl", "11x17"); 0 when none.
+  static Integer PaperCodeForName(const QString& name);
 
   QString DriverName() const override { return QStringLiteral("PDF"); }
   QStringList PrinterNames() override { return {FName}; }

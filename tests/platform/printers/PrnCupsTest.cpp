@@ -381,6 +381,75 @@ TEST_F(CupsPrinterTest, AbortCancelsTheJob) {
   EXPECT_EQ(state, IPP_JSTATE_CANCELED);
 }
 
+// A job that the server ends before its document is complete (an operator cancels it, or removes
+// it outright) was not printed: ending the document says so instead of reporting success.
+TEST_F(CupsPrinterTest, JobEndedOnTheServerBeforeEndDocRaises) {
+  struct Case {
+    const char* name;
+    int purge;
+  } cases[] = {{"cancelled", 0}, {"cancelled and purged", 1}};
+  Install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString title = UniqueTitle(c.name);
+    Printer().SetTitle(title);
+    Printer().BeginDoc();
+    Rectangle(Printer().Handle(), 0, 0, 600, 600);
+
+    http_t* http = httpConnect2(test::CupsTestSocket().toUtf8().constData(), 0, nullptr, AF_UNSPEC,
+                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    ASSERT_NE(http, nullptr);
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(http, &jobs, Queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    int id = 0;
+    for (int i = 0; i < n; ++i)
+      if (QString::fromUtf8(jobs[i].title) == title) id = jobs[i].id;
+    cupsFreeJobs(n, jobs);
+    ASSERT_NE(id, 0) << "the job was announced to the server when it began";
+    EXPECT_EQ(cupsCancelJob2(http, Queue.toUtf8().constData(), id, c.purge), IPP_STATUS_OK);
+    httpClose(http);
+
+    try {
+      Printer().EndDoc();
+      ADD_FAILURE() << "a job the server ended was reported as printed";
+    } catch (const EPrinter& e) {
+      EXPECT_TRUE(e.Message().contains(QString::number(id))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Printer().Printing());
+  }
+}
+
+// LPDEST and PRINTER choose the default only when they name a listed printer; otherwise the
+// server's default holds, in the backend as in the printer list.
+TEST_F(CupsPrinterTest, DefaultPrinterIgnoresVariablesThatNameNoQueue) {
+  struct Case {
+    const char* name;
+    const char* lpdest;  // nullptr: not set
+    const char* printer;
+    QString expected;
+  } cases[] = {
+      {"LPDEST names a missing queue", "NoSuchQueue", nullptr, Queue},
+      {"LPDEST set but empty", "", nullptr, Queue},
+      {"PRINTER names a missing queue", nullptr, "NoSuchQueue", Queue},
+      {"both empty", "", "", Queue},
+      {"LPDEST empty, PRINTER names a queue", "", "QelRejecting", QStringLiteral("QelRejecting")},
+  };
+  Install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.lpdest) qputenv("LPDEST", c.lpdest); else qunsetenv("LPDEST");
+    if (c.printer) qputenv("PRINTER", c.printer); else qunsetenv("PRINTER");
+    TCupsPrinterBackend backend(test::CupsTestSocket());
+    EXPECT_EQ(backend.DefaultPrinterName(), Queue);
+    EXPECT_EQ(Printer().DefaultPrinterName(), c.expected);
+    // The variables are the user's: still there afterwards.
+    EXPECT_EQ(qEnvironmentVariableIsSet("LPDEST"), c.lpdest != nullptr);
+    if (c.lpdest) EXPECT_EQ(qgetenv("LPDEST"), QByteArray(c.lpdest));
+  }
+  qunsetenv("LPDEST");
+  qunsetenv("PRINTER");
+}
+
 TEST_F(CupsPrinterTest, RefusedJobIsAPrinterError) {
   const QString refusing = QStringLiteral("QelRejecting");
   TPrinterCaps caps;

@@ -162,5 +162,38 @@ TEST(PdfPrinter, EnabledByTheEnvironment) {
   qunsetenv("PAPERSIZE");
 }
 
+// The system's paper configuration names any of the printer's papers, not only A4 and Letter.
+TEST(PdfPrinter, DefaultPaperFollowsPapersize) {
+  struct Case {
+    const char* papersize;
+    Integer code;
+  } cases[] = {
+      {"a4", DMPAPER_A4},          {"A4", DMPAPER_A4},          {"letter", DMPAPER_LETTER},
+      {"legal", DMPAPER_LEGAL},    {"executive", 7},            {"a3", DMPAPER_A3},
+      {"a5", DMPAPER_A5},          {"a6", 70},                  {"a2", 66},
+      {"b5", 34},                  {"jisb5", DMPAPER_B5},       {"tabloid", 3},
+      {"11x17", 3},                {"statement", 6},            {"halfletter", 6},
+      {"folio", 14},               {"comm10", 20},              {"DL", 27},
+      {"c5", 28},                  {"monarch", 37},             {" Envelope DL ", 27},
+      {"B4 (JIS)", 12},            {"no such paper", DMPAPER_LETTER},
+  };
+  qputenv(TPdfPrinterBackend::EnvironmentVariable, "/tmp/reports");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.papersize);
+    qputenv("PAPERSIZE", c.papersize);
+    auto backend = TPdfPrinterBackend::FromEnvironment();
+    ASSERT_NE(backend, nullptr);
+    TPrinterCaps caps;
+    ASSERT_TRUE(backend->Capabilities(QStringLiteral("PDF File"), caps));
+    const DEVMODEW dm = backend->DefaultDevMode(QStringLiteral("PDF File"), caps);
+    EXPECT_EQ(dm.dmPaperSize, c.code);
+    const TPrinterPaper* paper = caps.PaperByCode(c.code);
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(DevModeFormName(dm), paper->Name);
+  }
+  qunsetenv(TPdfPrinterBackend::EnvironmentVariable);
+  qunsetenv("PAPERSIZE");
+}
+
 } // namespace
 } // namespace qel
