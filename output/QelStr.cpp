@@ -7,13 +7,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <mutex>
-#include <set>
-#include <string>
-#include <vector>
+#include <unistd.h>
 
 namespace qel {
 
@@ -23,49 +17,6 @@ namespace {
 
 constexpr Int64 kCopyBlock = 1048576;
 constexpr Int64 kMinWindow = 10000;
-
-// Spill files hold report data: they must not outlive the program, also when it ends by an
-// uncaught exception (which skips destructors) or by exit() with streams still alive.
-class SpillRegistry {
-public:
-  static SpillRegistry& Instance() {
-    static SpillRegistry* r = new SpillRegistry;  // never destroyed: used from exit handlers
-    return *r;
-  }
-  void Add(const QString& name) {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FNames.insert(name.toLocal8Bit().toStdString());
-  }
-  void Remove(const QString& name) {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FNames.erase(name.toLocal8Bit().toStdString());
-  }
-  void RemoveAllFiles() {
-    std::unique_lock<std::mutex> lock(FMutex, std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    for (const std::string& n : FNames) std::remove(n.c_str());
-    FNames.clear();
-  }
-
-private:
-  SpillRegistry() {
-    FPrevTerminate = std::set_terminate(&OnTerminate);
-    std::atexit(&OnExit);
-  }
-  static void OnTerminate() {
-    Instance().RemoveAllFiles();
-    if (Instance().FPrevTerminate) Instance().FPrevTerminate();
-    std::abort();
-  }
-  static void OnExit() { Instance().RemoveAllFiles(); }
-
-  std::mutex FMutex;
-  std::set<std::string> FNames;
-  std::terminate_handler FPrevTerminate = nullptr;
-};
-
-// Installed when the library is loaded, before any stream can spill.
-[[maybe_unused]] const bool kRegistryInstalled = (SpillRegistry::Instance(), true);
 
 } // namespace
 
@@ -86,13 +37,9 @@ void TQelStream::Clear() {
   FStreamSize = 0;
   FMemoryStream->Clear();
   DropWindow();
-  if (!FTempFileName.isEmpty()) {
-    FFileStream.reset();
-    DeleteFile(FTempFileName);
-    SpillRegistry::Instance().Remove(FTempFileName);
-    FTempFileName.clear();
-  }
+  // Closing the descriptor frees the file: its name was removed when it was made.
   FFileStream.reset();
+  FTempFileName.clear();
   FFileStreamSize = 0;
 }
 
@@ -110,20 +57,33 @@ void TQelStream::MoveMemoryToFile() {
   const Int64 memSize = FMemoryStream->Size();
   if (memSize <= 0) return;
   if (!FFileStream) {
-    // The file is used through the descriptor it was made with, never opened again by its name.
+    // The file is used only through the descriptor it was made with, so its name goes at once:
+    // nothing of the report survives the process, however it ends (abort, signals, SIGKILL).
     int handle = -1;
     const QString name = QelGetTempFile(QStringLiteral("Qel"), handle);
-    SpillRegistry::Instance().Add(name);
+    ::unlink(name.toLocal8Bit().constData());
     FFileStream = std::make_unique<THandleStream>(handle, true);
     FTempFileName = name;
     FFileStreamSize = 0;
   }
-  FFileStream->Seek(0, soEnd);
+  // Written at the end of the good data, never behind the remains of a spill that failed.
+  FFileStream->Seek(FFileStreamSize, soBeginning);
   const char* data = FMemoryStream->Memory();
-  for (Int64 done = 0; done < memSize;) {
-    const Int64 n = std::min(kCopyBlock, memSize - done);
-    FFileStream->WriteBuffer(data + done, n);
-    done += n;
+  try {
+    for (Int64 done = 0; done < memSize;) {
+      const Int64 n = std::min(kCopyBlock, memSize - done);
+      FFileStream->WriteBuffer(data + done, n);
+      done += n;
+    }
+  } catch (...) {
+    // A full disk or a size limit: the memory part stays as it was, and the file is cut back to
+    // the part it held before, so a retry or a later spill continues where the good data ends.
+    try {
+      FFileStream->SetSize(FFileStreamSize);
+    } catch (const Exception&) {
+      // The failed write is the error to report; the next spill still writes at the good end.
+    }
+    throw;
   }
   FMemoryStream->Clear();
   FFileStreamSize = FStreamSize;
@@ -146,9 +106,9 @@ Int64 TQelStream::Write(const void* buffer, Int64 count) {
     MoveMemoryToFile();
     FFileStream->Seek(FStreamPos, soBeginning);
     const Int64 n = FFileStream->Write(buffer, count);
-    FFileStreamSize = FFileStream->Size();
+    FFileStreamSize = std::max(FFileStreamSize, FStreamPos + n);
     FStreamSize = FFileStreamSize;
-    FStreamPos = FFileStream->Position();
+    FStreamPos += n;
     DropWindow();
     return n;
   }

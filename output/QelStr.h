@@ -30,7 +30,8 @@ public:
   Integer MaxMemUsage() const { return FMaxMemUsage; }
   void SetMaxMemUsage(Integer value) { FMaxMemUsage = value; }
 
-  // For tests and diagnostics: the temporary file (empty while there is none), the size of the part
+  // For tests and diagnostics: the name the temporary file was made with (empty while there is
+  // none; the name itself is removed at once, the stream keeps the file open), the size of the part
   // in it, and the current read window.
   const QString& TempFileName() const { return FTempFileName; }
   Int64 FileStreamSize() const { return FFileStreamSize; }

@@ -47,7 +47,12 @@ QString GetEnvironmentVariable(const QString& name) {
 }
 
 QString GetTempDirectory() {
-  QString dir = QDir::tempPath();
+  QString dir = QDir::tempPath();  // empty when the folder named does not exist
+  if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+    QString named = qEnvironmentVariable("TMPDIR");
+    if (named.isEmpty()) named = QStringLiteral("/tmp");
+    throw EFCreateError(QStringLiteral("The temporary folder \"%1\" does not exist or is not a folder").arg(named));
+  }
   if (!dir.endsWith(u'/')) dir += u'/';
   return dir;
 }

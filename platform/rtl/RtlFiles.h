@@ -14,6 +14,8 @@ QString ExtractFileName(const QString& fileName);
 // The folder with its trailing separator.
 QString ExtractFilePath(const QString& fileName);
 QString GetEnvironmentVariable(const QString& name);
+// The temporary folder (TMPDIR, else /tmp) with its trailing separator; raises EFCreateError
+// naming the folder when it does not exist or is not a folder.
 QString GetTempDirectory();
 
 // Creates a new, empty file in the temporary folder whose name starts with prefix, exclusively and

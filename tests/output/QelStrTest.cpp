@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <stdexcept>
 
@@ -28,6 +32,43 @@ QByteArray ReadAt(TQelStream& s, Int64 pos, Int64 n) {
   b.resize(static_cast<qsizetype>(s.Read(b.data(), n)));
   return b;
 }
+
+// The spill file is reached only through the stream's descriptor: its name is gone from the folder.
+// Whether this process holds the file made with that name open, and its status then.
+bool SpillFileOpen(const QString& name, struct stat* status = nullptr) {
+  if (name.isEmpty()) return false;
+  const QByteArray deleted = name.toLocal8Bit() + " (deleted)";
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    const QByteArray link = fds.filePath(fd).toLocal8Bit();
+    char target[4096];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    if (n <= 0 || QByteArray(target, static_cast<qsizetype>(n)) != deleted) continue;
+    struct stat st {};
+    if (::stat(link.constData(), &st) != 0) continue;
+    if (status) *status = st;
+    return true;
+  }
+  return false;
+}
+
+// Sets TMPDIR for the scope of a test and puts the old value back.
+class TempDirVariable {
+public:
+  explicit TempDirVariable(const QByteArray& value) : FSaved(qgetenv("TMPDIR")), FWasSet(qEnvironmentVariableIsSet("TMPDIR")) {
+    qputenv("TMPDIR", value);
+  }
+  ~TempDirVariable() {
+    if (FWasSet)
+      qputenv("TMPDIR", FSaved);
+    else
+      qunsetenv("TMPDIR");
+  }
+
+private:
+  QByteArray FSaved;
+  bool FWasSet;
+};
 
 TEST(QelStreamTest, StartsWithTheLibraryLimit) {
   EXPECT_EQ(QelMaximumMemoryUsage, 512000);
@@ -48,14 +89,15 @@ TEST(QelStreamTest, SpillsOnTheFirstWriteAfterPassingTheLimit) {
   EXPECT_TRUE(s.TempFileName().isEmpty());
   s.WriteBuffer(chunk.constData(), chunk.size());
   ASSERT_FALSE(s.TempFileName().isEmpty());
-  EXPECT_TRUE(FileExists(s.TempFileName()));
+  struct stat st {};
+  ASSERT_TRUE(SpillFileOpen(s.TempFileName(), &st));
   EXPECT_EQ(s.FileStreamSize(), 513000);
-  EXPECT_EQ(QFileInfo(s.TempFileName()).size(), 513000);
+  EXPECT_EQ(st.st_size, 513000);
   EXPECT_EQ(s.MemorySize(), 1000);
   EXPECT_EQ(s.Size(), 514000);
   EXPECT_EQ(s.Position(), 514000);
   EXPECT_TRUE(QFileInfo(s.TempFileName()).fileName().startsWith(QStringLiteral("Qel")));
-  EXPECT_EQ(QFileInfo(s.TempFileName()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
 TEST(QelStreamTest, LimitZeroMovesEveryPreviousWriteToTheFile) {
@@ -192,18 +234,19 @@ TEST(QelStreamTest, ClearAndDestructionDeleteTheTemporaryFile) {
     s.WriteBuffer("abc", 3);
     s.WriteBuffer("def", 3);
     name = s.TempFileName();
-    ASSERT_TRUE(FileExists(name));
+    ASSERT_TRUE(SpillFileOpen(name));
     s.Clear();
-    EXPECT_FALSE(FileExists(name));
+    EXPECT_FALSE(SpillFileOpen(name));
     EXPECT_TRUE(s.TempFileName().isEmpty());
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(s.FileStreamSize(), 0);
     s.WriteBuffer("ghi", 3);
     s.WriteBuffer("jkl", 3);
     name = s.TempFileName();
-    ASSERT_TRUE(FileExists(name));
+    ASSERT_TRUE(SpillFileOpen(name));
     EXPECT_EQ(ReadAt(s, 0, 6), QByteArray("ghijkl"));
   }
+  EXPECT_FALSE(SpillFileOpen(name));
   EXPECT_FALSE(FileExists(name));
 }
 
@@ -231,7 +274,7 @@ TEST(QelStreamTest, DestructionDuringAnExceptionDeletesTheTemporaryFile) {
   s.SetMaxMemUsage(0);
   s.WriteBuffer("abc", 3);
   s.WriteBuffer("def", 3);
-  if (!FileExists(s.TempFileName())) std::_Exit(0);
+  if (!SpillFileOpen(s.TempFileName())) std::_Exit(0);
   std::fprintf(stderr, "spilled to %s\n", qPrintable(s.TempFileName()));
   EndByAnException();
 }
@@ -267,6 +310,109 @@ TEST(QelStreamTest, ANeverSpilledStreamMakesNoFile) {
   else
     qputenv("TMPDIR", saved);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The report's data is in the spill file only while the stream holds it: the folder never shows
+// it, so it cannot be left behind by a process that is killed, aborts or ends by a signal.
+TEST(QelStreamTest, SpillFileHasNoNameInTheFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const TempDirVariable tmp(dir.path().toLocal8Bit());
+  TQelStream s;
+  s.SetMaxMemUsage(0);
+  const QByteArray a = Pattern(30000, 1), b = Pattern(20000, 2);
+  s.WriteBuffer(a.constData(), a.size());
+  s.WriteBuffer(b.constData(), b.size());
+  ASSERT_TRUE(s.TempFileName().startsWith(dir.path()));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(SpillFileOpen(s.TempFileName()));
+  EXPECT_EQ(ReadAt(s, 0, 50000), a + b);
+}
+
+[[gnu::noinline]] void SpillAndDie(int signal) {
+  TQelStream s;
+  s.SetMaxMemUsage(0);
+  s.WriteBuffer("abc", 3);
+  s.WriteBuffer("def", 3);
+  if (!SpillFileOpen(s.TempFileName())) std::_Exit(0);
+  std::raise(signal);
+}
+
+TEST(QelStreamDeathTest, NothingSurvivesAProcessThatIsKilled) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+      const TempDirVariable tmp(dir.path().toLocal8Bit());
+      EXPECT_EXIT(SpillAndDie(signal), ::testing::KilledBySignal(signal), "");
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+  }
+}
+
+// A folder that is not there is the caller's error, and names the folder; no file goes elsewhere.
+TEST(QelStreamTest, MissingTemporaryFolderIsAnErrorNamingIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString missing = dir.path() + QStringLiteral("/not-there");
+  QFile plain(dir.path() + QStringLiteral("/plain-file"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  for (const QString& folder : {missing, plain.fileName()}) {
+    SCOPED_TRACE(folder.toStdString());
+    const TempDirVariable tmp(folder.toLocal8Bit());
+    TQelStream s;
+    s.SetMaxMemUsage(0);
+    s.WriteBuffer("abc", 3);
+    try {
+      s.WriteBuffer("def", 3);
+      ADD_FAILURE() << "spilled to " << s.TempFileName().toStdString();
+    } catch (const EFCreateError& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1Char('"') + folder + QLatin1Char('"'))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(s.TempFileName().isEmpty());
+    EXPECT_EQ(ReadAt(s, 0, 3), QByteArray("abc"));
+  }
+}
+
+// A spill that fails part-way (here the file-size limit) leaves the file as it was, so that a retry
+// continues exactly where the good data ends.
+TEST(QelStreamTest, FailedSpillIsCutBackAndARetryContinues) {
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit original = limit;
+
+  TQelStream s;
+  s.SetMaxMemUsage(0);
+  const QByteArray a = Pattern(60000, 1), b = Pattern(60000, 2), c = Pattern(10, 3);
+  s.WriteBuffer(a.constData(), a.size());
+  s.WriteBuffer(b.constData(), b.size());  // a goes to the file
+  ASSERT_EQ(s.FileStreamSize(), 60000);
+
+  limit.rlim_cur = 100000;  // b fits only in part
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_THROW(s.WriteBuffer(c.constData(), c.size()), EStreamError);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &original), 0);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+
+  struct stat st {};
+  ASSERT_TRUE(SpillFileOpen(s.TempFileName(), &st));
+  EXPECT_EQ(s.FileStreamSize(), 60000);
+  EXPECT_EQ(st.st_size, 60000);
+  EXPECT_EQ(ReadAt(s, 0, 120000), a + b);
+
+  s.Seek(0, soEnd);
+  s.WriteBuffer(c.constData(), c.size());
+  s.WriteBuffer(c.constData(), c.size());
+  EXPECT_EQ(s.FileStreamSize(), 120010);
+  ASSERT_TRUE(SpillFileOpen(s.TempFileName(), &st));
+  EXPECT_EQ(st.st_size, 120010);
+  EXPECT_EQ(ReadAt(s, 0, 120020), a + b + c + c);
 }
 
 } // namespace
