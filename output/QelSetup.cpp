@@ -1,6 +1,7 @@
 #include "output/QelSetup.h"
 
 #include "output/QelFile.h"
+#include "platform/printers/Printers.h"
 #include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/RtlStreams.h"
@@ -11,8 +12,13 @@
 
 namespace qel {
 
+TQelPrinterSetup::TQelPrinterSetup() : FPrinterSettings(std::make_unique<TQelPrinterSettings>()) {}
+
+TQelPrinterSetup::~TQelPrinterSetup() = default;
+
 void TQelPrinterSetup::Assign(const TQelPrinterSetup* source) {
   if (!source || source == this) return;
+  FPrinterSettings->Assign(source->FPrinterSettings.get());
   FValues = source->FValues;
   FFormName = source->FFormName;
   FPrintSet = source->FPrintSet;
@@ -226,5 +232,76 @@ bool TQelPrinterSetup::ReadFromStream(TStream& stream) {
 }
 
 bool TQelPrinterSetup::ReadFromQelFile(TQelQelFile& af) { return ReadFromStream(PageData(af)); }
+
+// ---- the printer side
+
+void TQelPrinterSetup::CopyToPrinterSettings() {
+  TQelPrinterSettings& ps = *FPrinterSettings;
+  if (FPrintSet[apsOrientation]) ps.SetOrientation(FValues.Orientation);
+  if (FPrintSet[apsPaperSize]) ps.SetPaperSize(FValues.PaperSize);
+  if (FPrintSet[apsPaperLength]) ps.SetPaperLength(Tenths(FValues.Length));
+  if (FPrintSet[apsPaperWidth]) ps.SetPaperWidth(Tenths(FValues.Width));
+  if (FPrintSet[apsScale]) ps.SetScale(FValues.Scale);
+  if (FPrintSet[apsCopies]) ps.SetCopies(FValues.Copies);
+  if (FPrintSet[apsDefaultSource]) ps.SetDefaultSource(FValues.Source);
+  if (FPrintSet[apsPrintQuality]) ps.SetPrintQuality(FValues.PrintQuality);
+  if (FPrintSet[apsColor]) ps.SetColor(FValues.Color);
+  if (FPrintSet[apsDuplex]) ps.SetDuplex(FValues.Duplex);
+  if (FPrintSet[apsYResolution]) ps.SetYResolution(FValues.YResolution);
+  if (FPrintSet[apsTTOption]) ps.SetTTOption(FValues.TTOption);
+  if (FPrintSet[apsFormName]) ps.SetFormName(FFormName);
+}
+
+void TQelPrinterSetup::CopyFromPrinterSettings() {
+  const TQelPrinterSettings& ps = *FPrinterSettings;
+  FValues.Orientation = ps.Orientation();
+  FValues.PaperSize = ps.PaperSize();
+  FValues.Length = ps.PaperLength() / 254.0;
+  FValues.Width = ps.PaperWidth() / 254.0;
+  if (!(FValues.Length > 0) || !(FValues.Width > 0)) {
+    FValues.Length = 11.0;
+    FValues.Width = 8.5;
+  }
+  FValues.Scale = ps.Scale();
+  FValues.Copies = ps.Copies();
+  FValues.Source = ps.DefaultSource();
+  FValues.PrintQuality = ps.PrintQuality();
+  FValues.Color = ps.Color();
+  FValues.Duplex = ps.Duplex();
+  FValues.YResolution = ps.YResolution();
+  FValues.TTOption = ps.TTOption();
+  FFormName = ps.FormName();
+}
+
+void TQelPrinterSetup::SetDataWith(Boolean reset) {
+  CopyToPrinterSettings();
+  if (QelGetPrinterCount() > 0) FPrinterSettings->SetValues(reset);
+  GetData();
+}
+
+void TQelPrinterSetup::GetData() {
+  if (QelGetPrinterCount() == 0) return;
+  FPrinterSettings->GetValues();
+  CopyFromPrinterSettings();
+  const HDC dc = Printer().Handle();
+  const Double ppiX = GetDeviceCaps(dc, LOGPIXELSX);
+  const Double ppiY = GetDeviceCaps(dc, LOGPIXELSY);
+  if (ppiX <= 0 || ppiY <= 0) return;
+  const Double offX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+  const Double offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  FLeftPrintArea = offX / ppiX;
+  FTopPrintArea = offY / ppiY;
+  FRightPrintArea = (GetDeviceCaps(dc, PHYSICALWIDTH) - offX - GetDeviceCaps(dc, HORZRES)) / ppiX;
+  FBottomPrintArea = (GetDeviceCaps(dc, PHYSICALHEIGHT) - offY - GetDeviceCaps(dc, VERTRES)) / ppiY;
+}
+
+Integer TQelPrinterSetup::PrinterCount() const {
+  if (GetProfileString(QStringLiteral("windows"), QStringLiteral("device"), QString()).isEmpty()) return 0;
+  return QelGetPrinterCount();
+}
+
+Integer TQelPrinterSetup::PixelsPerInchX() const { return GetDeviceCaps(Printer().Handle(), LOGPIXELSX); }
+
+Integer TQelPrinterSetup::PixelsPerInchY() const { return GetDeviceCaps(Printer().Handle(), LOGPIXELSY); }
 
 } // namespace qel

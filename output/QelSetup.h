@@ -1,11 +1,13 @@
 #pragma once
 // The printer setup that travels with a report and with every recorded page, and its stored form,
 // the tagged setup block.
+#include "output/QelPrnInfo.h"
 #include "output/QelTypes.h"
 #include "platform/rtl/RtlTypes.h"
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace qel {
@@ -34,8 +36,8 @@ TQelSetupItems QelReadSetupItems(TStream& stream, LongInt n);
 
 class TQelPrinterSetup {
 public:
-  TQelPrinterSetup() = default;
-  virtual ~TQelPrinterSetup() = default;
+  TQelPrinterSetup();
+  virtual ~TQelPrinterSetup();
   TQelPrinterSetup(const TQelPrinterSetup&) = delete;
   TQelPrinterSetup& operator=(const TQelPrinterSetup&) = delete;
 
@@ -88,6 +90,26 @@ public:
   bool IsEqual(const TQelPrinterSetup& ps) const;
   bool IsRunningEqual(const TQelPrinterSetup& ps) const;
 
+  // ---- the printer side
+  // The go-between to the printer's settings record.
+  TQelPrinterSettings& PrinterSettings() { return *FPrinterSettings; }
+  // The flagged values into the printer settings (lengths as tenths of a millimetre); collation
+  // is made by the print loop and never passed.
+  void CopyToPrinterSettings();
+  // The printer settings' values into the setup, without touching the flags.
+  void CopyFromPrinterSettings();
+  // Applies the setup to the current printer and reads its state back; SetDataReset first makes
+  // the printer reload its driver defaults. Without printers only the values are touched.
+  void SetData() { SetDataWith(false); }
+  void SetDataReset() { SetDataWith(true); }
+  // Reads the current printer's settings and its unprintable margins.
+  void GetData();
+  // The printers listed, or 0 when no default printer is set up.
+  Integer PrinterCount() const;
+  // The current printer's resolution.
+  Integer PixelsPerInchX() const;
+  Integer PixelsPerInchY() const;
+
   // The setup block: Word 101, LongInt n, n bytes of tagged items.
   QByteArray BlockBytes() const;
   void WriteToStream(TStream& stream) const;
@@ -110,6 +132,9 @@ private:
   Double FRightPrintArea = 0;
   Double FBottomPrintArea = 0;
   std::array<Boolean, QelPrintSettingsCount> FPrintSet{};
+  std::unique_ptr<TQelPrinterSettings> FPrinterSettings;
+
+  void SetDataWith(Boolean reset);
 };
 
 } // namespace qel
