@@ -106,6 +106,7 @@ TEST_F(CupsPrinterTest, PapersHaveWindowsCodesSizesAndMargins) {
                   {5, "Legal", 2159, 3556, 64, 127, "na_legal_8.5x14in"},
                   {9, "A4", 2100, 2970, 64, 127, "iso_a4_210x297mm"},
                   {11, "A5", 1480, 2100, 64, 127, "iso_a5_148x210mm"},
+                  {20, "Envelope #10", 1048, 2413, 64, 127, "na_number-10_4.125x9.5in"},
                   {257, "4x6", 1016, 1524, 0, 0, "na_index-4x6_4x6in"},
                   {256, "Custom", 2159, 3556, 64, 127, ""}};  // up to 8.5 x 14 in
   ASSERT_EQ(caps.Papers.size(), std::size(expected));
