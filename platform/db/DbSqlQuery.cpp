@@ -68,7 +68,7 @@ TFieldType SqliteDeclaredType(const QString& decl, const QVariant& first) {
   if (has("BOOL")) return ftBoolean;
   if (has("MONEY") || has("CURRENCY")) return ftCurrency;
   if (has("NUMERIC") || has("DECIMAL")) return ftFMTBcd;
-  if (has("BIGINT") || has("INT8") || u.trimmed() == QLatin1String("INTEGER")) return ftLargeint;
+  if (has("BIGINT") || has("BIG INT") || has("INT8") || u.trimmed() == QLatin1String("INTEGER")) return ftLargeint;
   if (has("SMALLINT") || has("INT2") || has("TINYINT")) return ftSmallint;
   if (has("INT")) return ftInteger;
   if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;

@@ -17,7 +17,7 @@
 //
 // Field types come from the driver's column types. For SQLite they come from the columns'
 // declared types, as SQLite's own affinity rules read them:
-//   BIGINT, INT8, INTEGER -> ftLargeint; SMALLINT, INT2, TINYINT -> ftSmallint; other *INT* -> ftInteger
+//   BIGINT, BIG INT, INT8, INTEGER -> ftLargeint; SMALLINT, INT2, TINYINT -> ftSmallint; other *INT* -> ftInteger
 //   REAL, FLOAT, DOUBLE -> ftFloat; NUMERIC, DECIMAL -> ftFMTBcd; MONEY, CURRENCY -> ftCurrency
 //   BOOL* -> ftBoolean; DATETIME -> ftDateTime; TIMESTAMP -> ftTimeStamp; DATE -> ftDate; TIME -> ftTime
 //   MEMO, CLOB -> ftMemo; BLOB, BINARY -> ftBlob; IMAGE, GRAPHIC -> ftGraphic; anything else

@@ -212,6 +212,41 @@ TEST_F(MemoryFixture, LinksHearMovesOnlyWhileActive) {
   EXPECT_EQ(link.Changed, 1);
 }
 
+// A data module freed before the form whose source and link use its dataset, and the other way
+// round: nothing is reached after it is freed.
+TEST(Removal, DataSetsAndSourcesOnOtherRootsLetGo) {
+  for (bool dataFirst : {true, false}) {
+    SCOPED_TRACE(dataFirst ? "data module first" : "form first");
+    TComponentPtr<TTestModule> data(NewComponent<TTestModule>(nullptr));
+    TComponentPtr<TTestModule> form(NewComponent<TTestModule>(nullptr));
+    auto* table = NewComponent<TQelMemDataSet>(data.get());
+    table->FieldDefs().Add("Id", ftInteger);
+    table->AppendRecord({7});
+    auto* source = NewComponent<TDataSource>(form.get());
+    source->SetDataSet(table);
+    TFieldDataLink link;
+    link.SetFieldName("id");
+    link.SetDataSource(source);
+    table->Open();
+    ASSERT_NE(link.Field(), nullptr);
+    if (dataFirst) {
+      data.reset();
+      EXPECT_EQ(source->DataSet(), nullptr);
+      EXPECT_FALSE(link.Active());
+      EXPECT_EQ(link.Field(), nullptr);
+      form.reset();
+    } else {
+      form.reset();
+      EXPECT_EQ(link.DataSource(), nullptr);
+      EXPECT_EQ(link.Field(), nullptr);
+      table->Close();
+      table->Open();
+      data.reset();
+    }
+    EXPECT_EQ(link.DataSet(), nullptr);
+  }
+}
+
 TEST_F(MemoryFixture, FieldLinkFindsItsFieldAgainAtEveryOpen) {
   TFieldDataLink link;
   int changes = 0;

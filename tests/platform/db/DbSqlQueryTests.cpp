@@ -226,7 +226,7 @@ TEST_P(SqlFixture, FieldTypesFromDeclaredColumnTypes) {
     TFieldType type;
   } columns[] = {
       {"INTEGER", ftLargeint},     {"BIGINT", ftLargeint},       {"INT", ftInteger},
-      {"MEDIUMINT", ftInteger},    {"SMALLINT", ftSmallint},     {"REAL", ftFloat},
+      {"MEDIUMINT", ftInteger},    {"SMALLINT", ftSmallint},     {"UNSIGNED BIG INT", ftLargeint},     {"REAL", ftFloat},
       {"DOUBLE PRECISION", ftFloat}, {"FLOAT", ftFloat},         {"NUMERIC(10,2)", ftFMTBcd},
       {"DECIMAL", ftFMTBcd},       {"MONEY", ftCurrency},        {"BOOLEAN", ftBoolean},
       {"DATE", ftDate},            {"TIME", ftTime},             {"DATETIME", ftDateTime},
@@ -244,7 +244,10 @@ TEST_P(SqlFixture, FieldTypesFromDeclaredColumnTypes) {
     SCOPED_TRACE(columns[i].declared);
     EXPECT_EQ(FieldTypeName(q->Fields()[Integer(i)]->DataType()), FieldTypeName(columns[i].type));
   }
-  EXPECT_EQ(q->FieldByName("c17")->Size(), 40);
+  for (size_t i = 0; i < std::size(columns); ++i)
+    if (QLatin1String(columns[i].declared) == QLatin1String("VARCHAR(40)")) {
+      EXPECT_EQ(q->Fields()[Integer(i)]->Size(), 40);
+    }
 }
 
 TEST_P(SqlFixture, ExpressionColumnsTakeTheirTypeFromTheFirstRow) {
