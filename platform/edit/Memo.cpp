@@ -1,6 +1,6 @@
 #include "platform/edit/Memo.h"
 
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 #include "platform/classes/Published.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/RtlMath.h"
@@ -203,9 +203,7 @@ Integer TCustomMemo::MeasurePixelsPerInch() const {
 }
 
 const std::vector<TWrapLine>& TCustomMemo::WrappedLines() const {
-  TFont fallback;
-  const TFont* font = FontAs<TFont>();
-  if (!font) font = &fallback;
+  const TFont* font = Font();
   const LOGFONTW lf = font->LogFont();
   const Integer ppi = std::max<Integer>(1, MeasurePixelsPerInch());
   const Integer width = ClientWidth();

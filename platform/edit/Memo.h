@@ -3,7 +3,7 @@
 // the lines it shows at its client width in its font. Lines are measured on an information
 // context of the graphics layer, so a line that fits here fits when a device context draws it in
 // the same font.
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/RtlLists.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The device-context value types and structures, with the graphics interface's own layouts and
 // constant values: they are stored in page files as they are.
+#include "platform/rtl/RtlGeometry.h"
+
 #include <cstdint>
 
 namespace qel {
@@ -17,26 +19,6 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
-
-struct POINT {
-  LONG x = 0;
-  LONG y = 0;
-  friend bool operator==(const POINT&, const POINT&) = default;
-};
-
-struct SIZE {
-  LONG cx = 0;
-  LONG cy = 0;
-  friend bool operator==(const SIZE&, const SIZE&) = default;
-};
-
-struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
-  friend bool operator==(const RECT&, const RECT&) = default;
-};
 
 constexpr int LF_FACESIZE = 32;
 

@@ -1,6 +1,5 @@
 #include "platform/graphics/Graphics.h"
 
-#include "platform/classes/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/graphics/GdiFont.h"
 #include "platform/rtl/RtlMath.h"
@@ -99,18 +98,6 @@ void SetScreenPixelsPerInch(Integer ppi) { gScreenPpi.store(ppi > 0 ? ppi : 96);
 void RegisterGraphicsIdents() {
   static std::once_flag once;
   std::call_once(once, [] {
-    TControlFontHooks& hooks = ControlFontHooks();
-    hooks.Create = [](std::function<void()> onChange) -> std::unique_ptr<TPersistent> {
-      auto font = std::make_unique<TFont>();
-      font->SetOnChange(TNotifyEvent([onChange](TObject*) {
-        if (onChange) onChange();
-      }));
-      return font;
-    };
-    hooks.Scale = [](TPersistent &font, Integer multiplier, Integer divider) {
-      if (auto* f = dynamic_cast<TFont*>(&font); f && divider != 0)
-        f->SetHeight(MulDiv(f->Height(), multiplier, divider));
-    };
     RegisterIntegerConsts(
         QStringLiteral("TColor"),
         [](Int64 v, QString& ident) {
@@ -147,11 +134,6 @@ void RegisterGraphicsIdents() {
         });
   });
 }
-
-namespace {
-// Controls made before any font is get theirs as soon as this library is part of the program.
-const bool gGraphicsRegistered = (RegisterGraphicsIdents(), true);
-} // namespace
 
 // ---- TGraphicsObject ----
 

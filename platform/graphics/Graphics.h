@@ -63,8 +63,7 @@ bool StringToColor(const QString& text, TColor& color);
 Integer ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(Integer ppi);
 
-// Registers the colour and character-set names for streaming and makes controls' fonts TFont
-// objects (ControlFontHooks); done on first use of a class below and when the library is linked in.
+// Registers the colour and character-set names for streaming; done on first use of a class below.
 void RegisterGraphicsIdents();
 
 // ---- Graphics objects ----

@@ -20,7 +20,10 @@ const char* const FullDefinition =
     "  Width = 640\r\n"
     "  Height = 480\r\n"
     "  Caption = 'Sales '#8364' report'\r\n"
-    "  Color = -2147483643\r\n"
+    "  Color = clWindow\r\n"
+    "  Font.Color = clWindowText\r\n"
+    "  Font.Height = -11\r\n"
+    "  Font.Name = 'MS Sans Serif'\r\n"
     "  PixelsPerInch = 96\r\n"
     "  object Page1: TTestPage\r\n"
     "    Left = 0\r\n"
@@ -187,14 +190,14 @@ TEST_F(StreamingTest, ValuesEqualToTheirDefaultsAreNotWritten) {
   band->SetParent(page);
   const QString text = RootToText(form.get());
   for (const char* absent : {"Stretch", "BorderType", "ReserveSpace", "Linked", "OnBeforePrint", "Tag", "NoDsgList",
-                             "Extra", "DataSet", "Caption = ' '", "    Color", "Font"})
+                             "Extra", "DataSet", "Caption = ' '", "    Color", "    Font"})
     EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
   // Properties without a default, and defined ones written always, are there.
   for (const char* present : {"Left = ", "Width = ", "Order = 0"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(present))) << present;
   // A colour set on the band is stored; one inherited from the parent is not.
   band->SetColor(0x00FF00);
-  EXPECT_TRUE(RootToText(form.get()).contains(QStringLiteral("    Color = 65280")));
+  EXPECT_TRUE(RootToText(form.get()).contains(QStringLiteral("    Color = clLime")));
   band->SetParentColor(true);
   EXPECT_FALSE(RootToText(form.get()).contains(QStringLiteral("    Color = ")));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Small components that exercise the framework the way the report components will: parent rules,
 // deletion guards, registries kept through notifications, every kind of stored property.
-#include "platform/classes/Controls.h"
-#include "platform/classes/Forms.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
 #include "platform/classes/Streaming.h"
 #include "platform/rtl/RtlLists.h"
 

@@ -1,6 +1,6 @@
 #include "platform/edit/Memo.h"
 
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -71,7 +71,7 @@ TEST(MemoWrapping, EveryLineFitsOnADeviceContextAndNothingIsLost) {
     m.Memo->SetText(text);
     ASSERT_GT(m.Memo->LineCount(), 3);
     HDC dc = CreateRasterDC(10, 10, ppi, ppi);
-    HGDIOBJ old = SelectObject(dc, m.Memo->FontAs<TFont>()->Handle());
+    HGDIOBJ old = SelectObject(dc, m.Memo->Font()->Handle());
     QString joined;
     for (Integer i = 0; i < m.Memo->LineCount(); ++i) {
       const QString line = m.Memo->Line(i);
@@ -163,7 +163,7 @@ TEST(MemoWrapping, TabsAdvanceToTheTabGrid) {
   MemoOnForm m;
   m.Memo->SetTabStep(48);
   HDC dc = CreateInfoDC(DeviceCaps::Surface(10, 10));
-  HGDIOBJ old = SelectObject(dc, m.Memo->FontAs<TFont>()->Handle());
+  HGDIOBJ old = SelectObject(dc, m.Memo->Font()->Handle());
   SIZE b{};
   GetTextExtentPoint32(dc, QStringLiteral("b"), &b);
   EXPECT_EQ(WrapLineExtent(dc, u"a\tb", 48), 48 + b.cx);

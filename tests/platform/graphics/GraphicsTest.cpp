@@ -1,5 +1,4 @@
 // Colours, fonts, pens and brushes of the framework, and the canvas drawing with them.
-#include "platform/classes/Controls.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GdiFont.h"
 #include "platform/graphics/Graphics.h"
@@ -212,18 +211,6 @@ TEST(GraphicsObjects, PublishTheirStoredProperties) {
   EXPECT_NE(TFont::StaticClass().FindProperty(QStringLiteral("Height")), nullptr);
   EXPECT_NE(TPen::StaticClass().FindProperty(QStringLiteral("Mode")), nullptr);
   EXPECT_NE(TBrush::StaticClass().FindProperty(QStringLiteral("Style")), nullptr);
-}
-
-TEST(GraphicsObjects, ControlsGetFontsThatFollowTheirChangesAndScale) {
-  TComponentPtr<TControl> control(new TControl(nullptr));
-  TFont* font = control->FontAs<TFont>();
-  ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->Name(), QStringLiteral("MS Sans Serif"));
-  EXPECT_TRUE(control->ParentFont());
-  font->SetSize(12);
-  EXPECT_FALSE(control->ParentFont());  // a change of its own font
-  control->ChangeScale(2, 1);
-  EXPECT_EQ(font->Height(), -32);
 }
 
 // ---- Canvas ----

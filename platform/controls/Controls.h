@@ -3,17 +3,17 @@
 // and colour inherited through the tree, invalidation for a host that paints, panels, scroll boxes
 // and buttons. No window system is involved: a host (the designer, a viewer) paints and routes input.
 #include "platform/classes/Components.h"
-#include "platform/graphics/GdiTypes.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/RtlGeometry.h"
 
 namespace qel {
 
 class TWinControl;
 class TControl;
 
-// $00BBGGRR, or a system colour with the high bit set.
-using TColor = Integer;
-// The framework's colour of windows (a system colour); the graphics layer names it.
-constexpr TColor DefaultControlColor = static_cast<TColor>(0x80000005);
+// A control's colour until one is given: the framework's colour of windows.
+constexpr TColor DefaultControlColor = clWindow;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 inline constexpr const char* AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
@@ -33,15 +33,6 @@ enum TControlStyleFlag {
   csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint, csParentBackground
 };
 using TControlStyle = TSet<TControlStyleFlag>;
-
-// Where the font objects of controls come from. The graphics layer installs a factory making its
-// font (a TPersistent whose Assign copies another font) and calling onChange whenever it
-// changes; Scale resizes a font for ChangeScale. Without a factory controls have no font.
-struct TControlFontHooks {
-  std::function<std::unique_ptr<TPersistent>(std::function<void()> onChange)> Create;
-  std::function<void(TPersistent& font, Integer multiplier, Integer divider)> Scale;
-};
-TControlFontHooks& ControlFontHooks();
 
 // A host paints the controls below the window control it is attached to.
 class TControlHost {
@@ -94,10 +85,8 @@ public:
   const QString& Text() const { return FCaption; }
   void SetText(const QString& value) { SetCaption(value); }
 
-  // nullptr until the graphics layer installs its font factory.
-  TPersistent* Font() const { return FFont.get(); }
-  template <class F> F* FontAs() const { return dynamic_cast<F*>(FFont.get()); }
-  void SetFont(const TPersistent* font);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* font);
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
   TColor Color() const { return FColor; }
@@ -111,10 +100,9 @@ public:
   // Tells the host (the nearest window control above with one) that the control needs painting.
   void Invalidate();
   virtual void InvalidateRect(const RECT& rect);
-  // A host paints: it hands over its canvas (the graphics layer's) for the time of Paint.
-  void PaintWith(TPersistent* canvas);
-  TPersistent* Canvas() const { return FCanvas; }
-  template <class C> C* CanvasAs() const { return dynamic_cast<C*>(FCanvas); }
+  // A host paints: it hands over its canvas for the time of Paint.
+  void PaintWith(TCanvas* canvas);
+  TCanvas* Canvas() const { return FCanvas; }
   virtual void Paint() {}
 
   // The framework's rescaling when a form's resolution changes: bounds (and font) by m/d.
@@ -151,12 +139,12 @@ private:
   TAlign FAlign = alNone;
   bool FVisible = true;
   QString FCaption;
-  std::unique_ptr<TPersistent> FFont;
+  std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   TColor FColor = DefaultControlColor;
   bool FParentColor = true;
   bool FInParentFont = false;
-  TPersistent* FCanvas = nullptr;
+  TCanvas* FCanvas = nullptr;
 };
 
 class TWinControl : public TControl {

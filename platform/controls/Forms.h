@@ -1,6 +1,6 @@
 #pragma once
 // Forms (the roots of stored definitions), data modules, the application object and the screen.
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/classes/Messages.h"
 
 namespace qel {

@@ -246,20 +246,20 @@ TEST_F(ControlsTest, InvalidateReachesTheHostAbove) {
 
 class FontedControlsTest : public ControlsTest {
 protected:
-  void SetUp() override {
-    ControlFontHooks().Create = [](std::function<void()> onChange) { return std::make_unique<TTestFont>(onChange); };
-    ControlFontHooks().Scale = [](TPersistent& f, Integer m, Integer d) {
-      auto& font = static_cast<TTestFont&>(f);
-      font.SetSize(font.Size() * m / d);
-    };
-    ControlsTest::SetUp();
-  }
-  void TearDown() override {
-    form.reset();
-    ControlFontHooks() = TControlFontHooks();
-  }
-  static TTestFont& FontOf(TControl* c) { return *static_cast<TTestFont*>(c->Font()); }
+  static TFont& FontOf(TControl* c) { return *c->Font(); }
 };
+
+TEST(ControlFonts, FollowTheirChangesAndScale) {
+  TComponentPtr<TControl> control(new TControl(nullptr));
+  TFont* font = control->Font();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Name(), QStringLiteral("MS Sans Serif"));
+  EXPECT_TRUE(control->ParentFont());
+  font->SetSize(12);
+  EXPECT_FALSE(control->ParentFont());  // a change of its own font
+  control->ChangeScale(2, 1);
+  EXPECT_EQ(font->Height(), -32);
+}
 
 TEST_F(FontedControlsTest, FontAndColourFollowTheParentUntilSetOnTheChild) {
   auto* label = Add<TTestLabel>(band, "Label1");
@@ -300,7 +300,7 @@ TEST_F(FontedControlsTest, FontIsStoredOnlyWhenNotTheParents) {
   EXPECT_FALSE(RootToText(form.get()).contains(QStringLiteral("Font.Size")));
   FontOf(label).SetSize(12);
   const QString text = RootToText(form.get());
-  EXPECT_TRUE(text.contains(QStringLiteral("Font.Size = 12"))) << qPrintable(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("Font.Height = %1").arg(FontOf(label).Height()))) << qPrintable(text);
   EXPECT_TRUE(text.contains(QStringLiteral("ParentFont = False")));
   auto copy = TComponentPtr<TTestForm>(NewComponent<TTestForm>(nullptr));
   RootFromText(text, copy.get());
@@ -314,12 +314,12 @@ TEST_F(FontedControlsTest, ChangeScaleScalesBoundsAndOwnFonts) {
   panel->SetBounds(10, 20, 30, 41);
   auto* inner = Add<TPanel>(panel, "I");
   inner->SetBounds(1, 1, 5, 5);
-  FontOf(panel).SetSize(11);
+  FontOf(panel).SetHeight(-15);
   panel->ChangeScale(2, 1);
   EXPECT_EQ(panel->BoundsRect(), (RECT{20, 40, 80, 122}));
   EXPECT_EQ(inner->BoundsRect(), (RECT{2, 2, 12, 12}));
-  EXPECT_EQ(FontOf(panel).Size(), 22);
-  EXPECT_EQ(FontOf(inner).Size(), 22);  // follows its parent
+  EXPECT_EQ(FontOf(panel).Height(), -30);
+  EXPECT_EQ(FontOf(inner).Height(), -30);  // follows its parent
 }
 
 TEST_F(ControlsTest, HitTestsAndCoordinatesForAHost) {

@@ -1,4 +1,4 @@
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"

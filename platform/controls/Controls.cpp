@@ -1,6 +1,6 @@
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlMath.h"
@@ -8,12 +8,6 @@
 #include <algorithm>
 
 namespace qel {
-
-
-TControlFontHooks& ControlFontHooks() {
-  static TControlFontHooks* hooks = new TControlFontHooks;
-  return *hooks;
-}
 
 // ---- TControl ------------------------------------------------------------------------------
 
@@ -34,13 +28,11 @@ QEL_DEFINE_CLASS(TControl, c) {
   c.Event("OnResize", &TControl::OnResize).Hidden();
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {
-  if (ControlFontHooks().Create) {
-    FFont = ControlFontHooks().Create([this] {
-      if (!FInParentFont) FParentFont = false;
-      FontChanged();
-    });
-  }
+TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
+  FFont->SetOnChange(TNotifyEvent([this](TObject*) {
+    if (!FInParentFont) FParentFont = false;
+    FontChanged();
+  }));
 }
 
 TControl::~TControl() {
@@ -145,8 +137,8 @@ void TControl::SetName(const QString& newName) {
   if (changeText) SetCaption(newName);
 }
 
-void TControl::SetFont(const TPersistent* font) {
-  if (FFont && font && font != FFont.get()) FFont->Assign(font);
+void TControl::SetFont(const TFont* font) {
+  if (font && font != FFont.get()) FFont->Assign(font);
 }
 
 void TControl::FontChanged() {
@@ -162,7 +154,7 @@ void TControl::SetParentFont(bool value) {
 }
 
 void TControl::ParentFontChanged() {
-  if (!FParentFont || !FParent || !FFont || !FParent->Font()) return;
+  if (!FParentFont || !FParent) return;
   FInParentFont = true;
   try {
     FFont->Assign(FParent->Font());
@@ -213,9 +205,9 @@ void TControl::InvalidateRect(const RECT& rect) {
   }
 }
 
-void TControl::PaintWith(TPersistent* canvas) {
+void TControl::PaintWith(TCanvas* canvas) {
   struct Reset {
-    TPersistent*& c;
+    TCanvas*& c;
     ~Reset() { c = nullptr; }
   } reset{FCanvas};
   FCanvas = canvas;
@@ -229,7 +221,7 @@ void TControl::ChangeScale(Integer multiplier, Integer divider) {
   const Integer w = MulDiv(FLeft + FWidth, multiplier, divider) - x;
   const Integer h = MulDiv(FTop + FHeight, multiplier, divider) - y;
   SetBounds(x, y, w, h);
-  if (!FParentFont && FFont && ControlFontHooks().Scale) ControlFontHooks().Scale(*FFont, multiplier, divider);
+  if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), multiplier, divider));
 }
 
 void TControl::Click() { OnClick(this); }
