@@ -1,6 +1,6 @@
 #include "output/QelDeb.h"
 
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlDates.h"
 #include "platform/rtl/RtlFormatDate.h"
