@@ -12,6 +12,15 @@
 // Walking: Open positions on the first record (Eof at once when there is none); Next after the
 // last record sets Eof and stays on that record, whose fields keep its values; First starts
 // again. Moving or counting a closed dataset raises EDatabaseError.
+//
+// A reader of one field keeps a TFieldDataLink and asks it for the field each time:
+//   FLink.SetDataSource(source);
+//   FLink.SetFieldName("Amount");
+//   FLink.OnActiveChange = TNotifyEvent([this](TObject*) { FieldCameOrWent(); });
+//   ...
+//   if (TField* f = FLink.Field()) total += f->AsCurrency();   // nullptr while inactive
+// Class tests by name (the framework's "TTable" with a "TableType" of 4, "TQuery") go through
+// ClassName(), ClassInheritsFromName and OrdinalProperty below.
 #include "platform/classes/Components.h"
 #include "platform/db/DbFields.h"
 

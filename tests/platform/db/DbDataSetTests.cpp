@@ -455,6 +455,15 @@ TEST(IsoDates, ReadAsTDateTime) {
     TDateTime v = 0;
     EXPECT_FALSE(TryIsoToDateTime(QString::fromLatin1(bad), v));
   }
+  // Text cut off anywhere is refused or read, never read past its end.
+  const QString full = QStringLiteral("2024-01-01T01:02:03.456+02:00");
+  for (qsizetype n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(full.left(n).toStdString());
+    TDateTime v = 0;
+    const bool ok = TryIsoToDateTime(full.left(n), v);
+    const bool complete = n == 10 || n == 16 || n == 19 || (n >= 21 && n <= 23);
+    EXPECT_EQ(ok, complete);
+  }
 }
 
 // Datasets and sources stream with their properties and references, and a stored open dataset
