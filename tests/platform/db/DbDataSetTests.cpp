@@ -196,6 +196,18 @@ const LinkScenario LinkScenarios[] = {
 INSTANTIATE_TEST_SUITE_P(Links, LinkNotifications, ::testing::ValuesIn(LinkScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MemoryFixture, EveryLinkOfASourceHearsOnce) {
+  TRecordingLink first, second, elsewhere;
+  first.SetDataSource(source);
+  second.SetDataSource(source);
+  auto* other = NewComponent<TDataSource>(module.get());
+  other->SetDataSet(table);
+  elsewhere.SetDataSource(other);
+  table->Open();
+  table->Close();
+  for (const TRecordingLink* l : {&first, &second, &elsewhere}) EXPECT_EQ(l->Heard, std::vector<bool>({true, false}));
+}
+
 TEST_F(MemoryFixture, LinksHearMovesOnlyWhileActive) {
   TRecordingLink link;
   link.SetDataSource(source);
