@@ -3,6 +3,7 @@
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Pictures.h"
+#include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -16,25 +17,8 @@ namespace {
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;
 
-std::uint32_t U32(const QByteArray& b, int at) {
-  return static_cast<std::uint32_t>(static_cast<Byte>(b[at])) |
-         (static_cast<std::uint32_t>(static_cast<Byte>(b[at + 1])) << 8) |
-         (static_cast<std::uint32_t>(static_cast<Byte>(b[at + 2])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<Byte>(b[at + 3])) << 24);
-}
-Word U16(const QByteArray& b, int at) {
-  return static_cast<Word>(static_cast<Byte>(b[at]) | (static_cast<Byte>(b[at + 1]) << 8));
-}
-
-// Up to count bytes at the position, which is put back.
-QByteArray Peek(TStream& s, Int64 count) {
-  const Int64 pos = s.Position();
-  QByteArray b(static_cast<qsizetype>(std::max<Int64>(0, std::min(count, s.Size() - pos))), '\0');
-  const Int64 got = b.isEmpty() ? 0 : s.Read(b.data(), b.size());
-  b.truncate(static_cast<qsizetype>(got));
-  s.SetPosition(pos);
-  return b;
-}
+std::uint32_t U32(const QByteArray& b, int at) { return GetLE<std::uint32_t>(b.constData() + at); }
+Word U16(const QByteArray& b, int at) { return GetLE<Word>(b.constData() + at); }
 
 template <typename G> std::unique_ptr<TGraphic> TryLoad(TStream& s, Int64 start) {
   auto g = std::make_unique<G>();
@@ -52,7 +36,7 @@ template <typename G> std::unique_ptr<TGraphic> TryLoad(TStream& s, Int64 start)
 bool QelIsBlob(TStream* Stream) {
   if (!Stream) return false;
   Stream->SetPosition(0);
-  const QByteArray b = Peek(*Stream, 8);
+  const QByteArray b = Stream->PeekBytes(8);
   if (b.size() == 8 && U16(b, 0) == 1 && U16(b, 2) == 0x0100 &&
       static_cast<Int64>(U32(b, 4)) == Stream->Size() - 8) {
     Stream->SetPosition(8);
@@ -63,19 +47,19 @@ bool QelIsBlob(TStream* Stream) {
 
 bool QelIsBitmap(TStream* Stream) {
   if (!Stream || Stream->Remaining() <= 0) return false;
-  const QByteArray b = Peek(*Stream, 14);
+  const QByteArray b = Stream->PeekBytes(14);
   return b.startsWith("BM");
 }
 
 bool QelIsEMF(TStream* Stream) {
   if (!Stream || Stream->Remaining() <= 108) return false;
-  const QByteArray b = Peek(*Stream, 108);
+  const QByteArray b = Stream->PeekBytes(108);
   return U32(b, 0) == 1 && U32(b, 40) == kEmfSignature;
 }
 
 bool QelIsPlaceWMF(TStream* Stream) {
   if (!Stream || Stream->Remaining() <= 22) return false;
-  const QByteArray b = Peek(*Stream, 22);
+  const QByteArray b = Stream->PeekBytes(22);
   Word check = 0;
   for (int i = 0; i < 10; ++i) check ^= U16(b, 2 * i);
   return U32(b, 0) == kPlaceableKey && check == U16(b, 20);
@@ -83,7 +67,7 @@ bool QelIsPlaceWMF(TStream* Stream) {
 
 bool QelIsIcon(TStream* Stream) {
   if (!Stream || Stream->Remaining() <= 0) return false;
-  const QByteArray b = Peek(*Stream, 6);
+  const QByteArray b = Stream->PeekBytes(6);
   if (b.size() < 4) return false;
   const Word type = U16(b, 2);
   return type == 0 || type == 1;
@@ -130,10 +114,9 @@ void TQelBitmap::LoadFromStream(TStream& Stream) {
   Byte head[14];
   Stream.ReadBuffer(head, sizeof head);
   BITMAPFILEHEADER fh;
-  fh.bfType = static_cast<Word>(head[0] | (head[1] << 8));
-  fh.bfSize = static_cast<DWORD>(head[2] | (head[3] << 8) | (head[4] << 16) | (static_cast<DWORD>(head[5]) << 24));
-  fh.bfOffBits =
-      static_cast<DWORD>(head[10] | (head[11] << 8) | (head[12] << 16) | (static_cast<DWORD>(head[13]) << 24));
+  fh.bfType = GetLE<Word>(head);
+  fh.bfSize = GetLE<DWORD>(head + 2);
+  fh.bfOffBits = GetLE<DWORD>(head + 10);
   if (head[0] != 'B' || head[1] != 'M') return;
   const Int64 rest = Stream.Remaining();
   if (rest <= 0 || rest > kMaxPictureBytes) return;

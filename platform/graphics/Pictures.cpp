@@ -27,14 +27,7 @@ std::uint16_t U16(const QByteArray& b, qsizetype at) {
 }
 std::int16_t I16(const QByteArray& b, qsizetype at) { return static_cast<std::int16_t>(U16(b, at)); }
 
-// Up to count bytes at the position, which is put back.
-QByteArray Peek(TStream& s, Int64 count) {
-  const Int64 pos = s.Position();
-  const Int64 n = std::clamp<Int64>(s.Size() - pos, 0, count);
-  QByteArray b = s.ReadBytes(n);
-  s.SetPosition(pos);
-  return b;
-}
+QByteArray Peek(TStream& s, Int64 count) { return s.PeekBytes(count); }
 
 // Exactly count bytes, refused (before allocating) when the stream holds fewer or they are too many.
 QByteArray ReadChecked(TStream& s, Int64 count, const char* message) {

@@ -57,6 +57,14 @@ QByteArray TStream::ReadBytes(Int64 count) {
   return bytes;
 }
 
+QByteArray TStream::PeekBytes(Int64 count) {
+  const Int64 pos = Position();
+  const Int64 n = std::clamp<Int64>(Size() - pos, 0, count);
+  QByteArray bytes = ReadBytes(n);
+  SetPosition(pos);
+  return bytes;
+}
+
 // ---- TMemoryStream
 
 Int64 TMemoryStream::Read(void* buffer, Int64 count) {

@@ -45,6 +45,8 @@ public:
   // Bytes left between the position and the end.
   Int64 Remaining() { return Size() - Position(); }
   QByteArray ReadBytes(Int64 count);
+  // Up to count bytes at the position, which is put back.
+  QByteArray PeekBytes(Int64 count);
   void WriteBytes(const QByteArray& bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
   template <typename T> T ReadValue() { T v{}; ReadBuffer(&v, sizeof v); return v; }
   template <typename T> void WriteValue(const T& v) { WriteBuffer(&v, sizeof v); }
