@@ -73,6 +73,7 @@ inline const char* const FOpenError = "Cannot open file \"%s\". %s";
 inline const char* const FCreateError = "Cannot create file \"%s\". %s";
 inline const char* const InvalidInteger = "'%s' is not a valid integer value";
 inline const char* const InvalidFloat = "'%s' is not a valid floating point value";
+inline const char* const IntegerRange = "%s is out of the integer range";
 inline const char* const InvalidDate = "'%s' is not a valid date";
 inline const char* const InvalidTime = "'%s' is not a valid time";
 inline const char* const InvalidDateTime = "'%s' is not a valid date and time";

@@ -276,8 +276,7 @@ void TStrings::SetCommaText(const QString& text) {
   EndUpdate();
 }
 
-void TStrings::LoadFromStream(TStream& stream) {
-  const QByteArray bytes = stream.ReadBytes(stream.Remaining());
+QString DecodeText(const QByteArray& bytes, TTextEncoding* encoding) {
   TTextEncoding enc = TTextEncoding::Default;
   QString text;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -292,6 +291,13 @@ void TStrings::LoadFromStream(TStream& stream) {
   } else {
     text = QString::fromUtf8(bytes);
   }
+  if (encoding) *encoding = enc;
+  return text;
+}
+
+void TStrings::LoadFromStream(TStream& stream) {
+  TTextEncoding enc = TTextEncoding::Default;
+  const QString text = DecodeText(stream.ReadBytes(stream.Remaining()), &enc);
   BeginUpdate();
   SetText(text);
   FEncoding = enc;

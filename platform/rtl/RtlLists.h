@@ -2,6 +2,7 @@
 // The framework's pointer list and string lists.
 #include "platform/rtl/RtlTypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,6 +51,11 @@ private:
 };
 
 enum class TTextEncoding { Default, UTF8, Unicode, BigEndianUnicode };
+
+// Text bytes as the string lists read them: a byte-order mark (EF BB BF, FF FE, FE FF) selects the
+// encoding and is dropped; without one the bytes are UTF-8 (the default code page). Line breaks are
+// kept as they are. encoding, when given, receives what was found.
+QString DecodeText(const QByteArray& bytes, TTextEncoding* encoding = nullptr);
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // Abstract list of strings with an object per entry. Line breaks in Text are CRLF.

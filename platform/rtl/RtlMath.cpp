@@ -1,5 +1,8 @@
 #include "platform/rtl/RtlMath.h"
 
+#include "platform/rtl/RtlExceptions.h"
+#include "platform/rtl/RtlFormat.h"
+
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -16,7 +19,13 @@ Int64 Round(double value) {
   return static_cast<Int64>(r);
 }
 
-Int64 Trunc(double value) { return static_cast<Int64>(std::trunc(value)); }
+Int64 Trunc(double value) {
+  const double t = std::trunc(value);
+  // -2^63 is exact in a double; 2^63 is the first value above the range.
+  if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+    throw EConvertError(QString::fromUtf8(RtlMsg::IntegerRange), {FloatToStr(value)});
+  return static_cast<Int64>(t);
+}
 
 Integer MulDiv(Integer a, Integer b, Integer c) {
   if (c == 0) return -1;

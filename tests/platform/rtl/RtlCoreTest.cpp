@@ -28,6 +28,20 @@ TEST(RtlMath, TruncGoesTowardZero) {
   EXPECT_EQ(Trunc(2.9), 2);
   EXPECT_EQ(Trunc(-2.9), -2);
   EXPECT_EQ(Trunc(-0.1), 0);
+  EXPECT_EQ(Trunc(-9223372036854775808.0), INT64_MIN);
+  EXPECT_EQ(Trunc(3e9), 3000000000LL) << "no 32-bit wrap";
+}
+
+TEST(RtlMath, TruncRefusesWhatNoInt64Holds) {
+  for (double v : {9223372036854775808.0, -9.3e18, 1e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    SCOPED_TRACE(v);
+    try {
+      Trunc(v);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" is out of the integer range"))) << e.what();
+    }
+  }
 }
 
 TEST(RtlMath, MulDiv) {
