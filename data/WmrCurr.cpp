@@ -30,13 +30,7 @@ void TWmrCurrency::SetValue(const TWmrRawValue& raw) { FCalc.NewVal(RawAs<Curren
 void TWmrCurrency::SetData(const TWmrData& other) {
   const auto* from = dynamic_cast<const TWmrCurrency*>(&other);
   if (!from) WrongDataClass(other);
-  // Writing Value folds it in; the plain stores that follow replace what that did.
-  FCalc.Reset();
-  FCalc.NewVal(from->FCalc.Value());
-  FCalc.SetSum(from->FCalc.Sum());
-  FCalc.SetCount(from->FCalc.Count());
-  FCalc.SetMin(from->FCalc.Min());
-  FCalc.SetMax(from->FCalc.Max());
+  FCalc.CopyFrom(from->FCalc);
   SetIsNull(other.IsNull());
 }
 

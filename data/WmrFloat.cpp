@@ -24,13 +24,7 @@ void TWmrFloat::SetValue(const TWmrRawValue& raw) { FCalc.NewVal(RawAs<double>(r
 void TWmrFloat::SetData(const TWmrData& other) {
   const auto* from = dynamic_cast<const TWmrFloat*>(&other);
   if (!from) WrongDataClass(other);
-  // Writing Value folds it in; the plain stores that follow replace what that did.
-  FCalc.Reset();
-  FCalc.NewVal(from->FCalc.Value());
-  FCalc.SetSum(from->FCalc.Sum());
-  FCalc.SetCount(from->FCalc.Count());
-  FCalc.SetMin(from->FCalc.Min());
-  FCalc.SetMax(from->FCalc.Max());
+  FCalc.CopyFrom(from->FCalc);
   SetIsNull(other.IsNull());
 }
 
