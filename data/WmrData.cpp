@@ -1,7 +1,7 @@
 #include "data/WmrData.h"
 
 #include "output/QelUtil.h"
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlCodePage.h"
 #include "platform/rtl/RtlExceptions.h"

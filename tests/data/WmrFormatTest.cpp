@@ -3,7 +3,7 @@
 // form, the Boolean texts, SuppressNulls, the text cases, FormatAsStream, the label repaint, and the
 // published settings with their stored defaults through the text form.
 #include "data/WmrData.h"
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/rtl/RtlExceptions.h"
