@@ -2,7 +2,7 @@
 // The rich edit control, headless: it holds a rich text read from RTF, gives its length, takes
 // default character attributes from a font, and lays out or draws character ranges into
 // rectangles of device contexts (the format-range request).
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/richedit/RichText.h"
 
