@@ -1,6 +1,7 @@
 #include "output/QelRtfP.h"
 
 #include "output/QelMemoU.h"
+#include "output/QelUtil.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/RtlMath.h"
@@ -132,7 +133,7 @@ void TQelRtfDraw::Print() {
   const int saved = SaveDC(FHandle);
   try {
     if (SetDefaultFont) FRichEdit->SetDefAttributes(*FFont);
-    if (GetDeviceCaps(FHandle, TECHNOLOGY) != DT_RASDISPLAY) SetMapMode(FHandle, MM_TEXT);
+    if (!QelIsScreen(FHandle)) SetMapMode(FHandle, MM_TEXT);
     TFormatRange fr;
     fr.hdc = fr.hdcTarget = FHandle;
     fr.rc = fr.rcPage = TwipsRect(FOutRect);
