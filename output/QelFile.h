@@ -136,8 +136,11 @@ enum TQelQelFileObjectTypes { aotNone, aotBrush, aotFont, aotPen };
 // One object-table entry.
 class TQelQelFileObject {
 public:
-  TQelQelFileObject() = default;
-  virtual ~TQelQelFileObject() = default;
+  TQelQelFileObject();
+  // Frees the playing objects and deletes their handles.
+  virtual ~TQelQelFileObject();
+  TQelQelFileObject(const TQelQelFileObject&) = delete;
+  TQelQelFileObject& operator=(const TQelQelFileObject&) = delete;
 
   TQelQelFileObjectTypes ObjectType = aotNone;
   TQelLogFont LogFont;
@@ -154,6 +157,22 @@ public:
   // The inverse for version 5 entries; an unknown code leaves the entry as it is.
   void Read(TStream& Str);
   QByteArray Bytes() const;
+
+  // ---- playing: the framework object and GDI handle of the entry's kind, made on its first
+  // selection in a page (fonts for the given vertical resolution) and gone when the page ends.
+  void CreateObject(Integer PixelsPerInchY);
+  void DeleteObject();
+  TFont* Font() const { return FFont.get(); }
+  TPen* Pen() const { return FPen.get(); }
+  TBrush* Brush() const { return FBrush.get(); }
+  HFONT SelectFont = 0;
+  HPEN SelectPen = 0;
+  HBRUSH SelectBrush = 0;
+
+private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
 };
 
 class TQelQelFile : public TQelFile {
@@ -238,6 +257,15 @@ public:
   void LoadFromStream(TStream& LoadStream) override;
   // The setup recorded at the start of Page into APS; true when one was read.
   bool GetPagePrinterInfo(TQelPrinterSetup* APS, Integer Page);
+
+  // ---- playing
+  // Plays page Page (from 1) onto DC: nothing for a file without pages, nor, while the file is
+  // running, for its last page, which is still being written. Whatever happens, the stock font,
+  // brush and pen are selected into DC afterwards, the page's objects are deleted and the page
+  // data's position is where it was.
+  void PlayPage(TQelDCHandle DC, Integer Page) override;
+  // Plays one record whose code has just been read.
+  void PlayRecord(Word RecType, TQelDCHandle DC);
 
   // Reading primitives at the page data's position (registered record players use them). A read
   // that the page data cannot satisfy raises the stream's read error; counts read from the data
