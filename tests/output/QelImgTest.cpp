@@ -5,6 +5,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"
 #include "platform/graphics/Pictures.h"
+#include "tests/output/QelTestEncoder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -259,16 +260,6 @@ TEST(QelImgTest, BlobHeaderIsSkippedOnlyWhenItsSizeIsRight) {
   EXPECT_FALSE(QelIsBlob(nullptr));
 }
 
-QByteArray Png() {
-  QImage img(3, 2, QImage::Format_RGB32);
-  img.fill(Qt::red);
-  QByteArray b;
-  QBuffer buf(&b);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return b;
-}
-
 QByteArray Placeable() {
   QByteArray b(22 + 18 + 6, '\0');
   Put32(b, 0, 0x9AC6CDD7);
@@ -332,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"PlaceableBadChecksum", [] { QByteArray b = Placeable(); b[20] = 0; return b; }(),
                                  false, false, false, false},
                       FormatCase{"Icon", QByteArray("\0\0\1\0\1\0", 6), false, false, false, true},
-                      FormatCase{"Png", Png(), false, false, false, false},
+                      FormatCase{"Png", test::PngBytes(3, 2), false, false, false, false},
                       FormatCase{"Empty", QByteArray(), false, false, false, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -345,7 +336,7 @@ TEST(QelImgTest, NilStreamsAreNoPictures) {
 }
 
 TEST(QelImgTest, GetGraphicPicksTheClassByContent) {
-  auto png = StreamOf(Png());
+  auto png = StreamOf(test::PngBytes(3, 2));
   auto g = QelGetGraphic(png.get());
   ASSERT_TRUE(g);
   EXPECT_TRUE(dynamic_cast<TPngImage*>(g.get()));

@@ -7,7 +7,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"
 #include "platform/graphics/Pictures.h"
-#include "QelTestEncoder.h"
+#include "tests/output/QelTestEncoder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -40,16 +40,6 @@ LOGFONTW Face(const QString& name) {
   lf.lfWeight = FW_NORMAL;
   for (int i = 0; i < name.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = name.at(i).unicode();
   return lf;
-}
-
-QByteArray PngBytes(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(Qt::red);
-  QByteArray b;
-  QBuffer buf(&b);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return b;
 }
 
 TMemoryStream& StreamOf(TMemoryStream& s, const QByteArray& b) {
@@ -223,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayRecordTest, PicturesAreRebuiltByContent) {
   TPngImage png;
-  ASSERT_TRUE(png.LoadFromBytes(PngBytes(3, 2)));
+  ASSERT_TRUE(png.LoadFromBytes(test::PngBytes(3, 2)));
   auto f = Record([&](TQelQelFile& r) {
     r.Draw(5, 6, png);
     r.StretchDraw(RECT{1, 2, 11, 12}, png);
@@ -610,7 +600,7 @@ public:
 
 TEST(PlayExportTest, TheFilterReceivesEveryRecordScaledInsteadOfTheDevice) {
   TPngImage png;
-  ASSERT_TRUE(png.LoadFromBytes(PngBytes(3, 2)));
+  ASSERT_TRUE(png.LoadFromBytes(test::PngBytes(3, 2)));
   auto f = Record([&](TQelQelFile& r) {
     r.SetFont(Face("Arial"), clBlack, 10);
     r.SetPen(clRed, 0, 2, 4);

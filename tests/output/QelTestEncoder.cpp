@@ -1,5 +1,8 @@
 #include "tests/output/QelTestEncoder.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <cstring>
 
 namespace qel::test {
@@ -102,6 +105,16 @@ QByteArray BuildOneTextPage(double version, const QString& description, const QS
   // HeaderLen at offset 11.
   for (int i = 0; i < 4; ++i) data[11 + i] = static_cast<char>((headerLen >> (8 * i)) & 0xFF);
   return data;
+}
+
+QByteArray PngBytes(int width, int height) {
+  QImage img(width, height, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray b;
+  QBuffer buf(&b);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return b;
 }
 
 } // namespace qel::test

@@ -43,4 +43,7 @@ QByteArray FreshSetupBlock();
 // paragraph true and full rectangle (7,8,9,10), then record 6. The font is "Arial" 10 pt, weight 700.
 QByteArray BuildOneTextPage(double version, const QString& description, const QString& text);
 
+// A PNG file of a red picture of the given size.
+QByteArray PngBytes(int width, int height);
+
 } // namespace qel::test
