@@ -5,6 +5,8 @@
 #include "output/QelCtrl.h"
 #include "output/QelImg.h"
 #include "output/QelRecords.h"
+#include "output/QelRtfP.h"
+#include "platform/richedit/RtfReader.h"
 #include "output/QelUtil.h"
 #include "output/QelXport.h"
 #include "platform/graphics/Graphics.h"
@@ -506,8 +508,26 @@ void TQelQelFile::PlayRecord(Word RecType, TQelDCHandle DC) {
     const Boolean setDefFont = p.Int(1) != 0;
     const Integer startPos = p.Int(2), endPos = p.Int(3);
     if (!font) break;
-    if (filter) filter->RtfDraw(r, p.Stream, startPos, endPos, setDefFont);
-    // The rich-text drawer is not connected yet: the record is read and nothing is drawn.
+    if (filter) {
+      filter->RtfDraw(r, p.Stream, startPos, endPos, setDefFont);
+      break;
+    }
+    TQelRtfDraw rtf;
+    rtf.SetFont(font->Font());
+    rtf.SetDefaultFont = setDefFont;
+    rtf.SetHandle(DC);
+    rtf.SetRangeStart(startPos);
+    rtf.SetRangeEnd(endPos);
+    rtf.SetPixelsPerInchX(sc.DevX);
+    rtf.SetPixelsPerInchY(sc.DevY);
+    rtf.SetOutRect(r);
+    try {
+      rtf.LoadFromStream(p.Stream);
+    } catch (const ERtfError&) {
+      // A stream that holds no rich text draws nothing, like an unreadable picture.
+      break;
+    }
+    rtf.Print();
     break;
   }
   case QelRec::DrawCheckBox: {

@@ -263,6 +263,33 @@ TEST(PlayRecordTest, JustifiedTextNeedsAFont) {
   EXPECT_TRUE(lines[0].startsWith("TextOut(10,5,")) << lines[0].toStdString();
 }
 
+TEST(PlayRecordTest, RichTextDrawsWithTheCurrentFontOnlyAndBadStreamsDrawNothing) {
+  const auto draw = [](bool font, const QByteArray& rtf) {
+    return [font, rtf](TQelQelFile& r) {
+      if (font) r.SetFont(Face("Arial"), clBlack, 10);
+      TMemoryStream s;
+      r.RtfDraw(RECT{10, 10, 400, 100}, StreamOf(s, rtf), 0, -1, true);
+      r.Textout(1, 1, "next");
+    };
+  };
+  const auto texts = [](const Device& d) {
+    QStringList out;
+    for (const GdiCall& c : d.Rec().Calls())
+      if (c.HasText && (c.Name == u"TextOut" || c.Name == u"ExtTextOut")) out << c.Text;
+    return out.join(QStringLiteral("|"));
+  };
+  Device with;
+  Record(draw(true, "{\\rtf1 Hello}"))->PlayPage(with.DC, 1);
+  EXPECT_TRUE(texts(with).contains(QStringLiteral("Hello"))) << texts(with).toStdString();
+  EXPECT_TRUE(texts(with).endsWith(QStringLiteral("next")));
+  Device without;
+  Record(draw(false, "{\\rtf1 Hello}"))->PlayPage(without.DC, 1);
+  EXPECT_EQ(texts(without).toStdString(), "next");
+  Device bad;
+  Record(draw(true, "no rich text here"))->PlayPage(bad.DC, 1);
+  EXPECT_EQ(texts(bad).toStdString(), "next");
+}
+
 TEST(PlayRecordTest, OldFilesJustifyWithinTheLineRectangle) {
   // The same page in a version that stores the full rectangle (7..9) and one that does not: the
   // narrower line rectangle (1..3) squeezes the text.
