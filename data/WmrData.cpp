@@ -1,6 +1,6 @@
 #include "data/WmrData.h"
 
-#include "output/QelUtil.h"
+#include "output/WmrUtil.h"
 #include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlCodePage.h"
@@ -334,7 +334,7 @@ void TWmrRootFormat::SetCurrencyDecimals(bool value) {
 }
 
 QString TWmrRootFormat::FormatAsString(const TWmrData& value) const {
-  const bool empty = QelEmpty(FDisplayFormat);
+  const bool empty = WmrEmpty(FDisplayFormat);
   if (FSuppressNulls && value.IsNull()) return QString();
   const std::shared_ptr<const TFormatSettings> settings = CurrentFormatSettings();
   const TFormatSettings& fs = *settings;
