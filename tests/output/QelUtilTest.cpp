@@ -46,7 +46,8 @@ TEST(QelUtilTest, TempFilesAreNewPrivateAndNamedByThePrefix) {
   const QString b = QelGetTempFile(QStringLiteral("../Q"));
   EXPECT_NE(a, b);
   EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("Qel")));
-  EXPECT_FALSE(QFileInfo(a).fileName().startsWith(QStringLiteral("Qelx")));
+  // The rest of the name is the six random characters of the template (which may start with x).
+  EXPECT_EQ(QFileInfo(a).fileName().size(), 3 + 6) << "only three characters of the prefix";
   EXPECT_EQ(QFileInfo(b).absolutePath(), QFileInfo(a).absolutePath()) << "a prefix never leaves the folder";
   EXPECT_EQ(QFileInfo(a).size(), 0);
   EXPECT_EQ(QFileInfo(a).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
