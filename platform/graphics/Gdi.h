@@ -204,8 +204,8 @@ BOOL StretchImage(HDC hdc, int x, int y, int width, int height, const QImage& im
 QImage BitmapImage(HBITMAP bitmap);
 // A bitmap handle holding a copy of the image (32 bits per pixel).
 HBITMAP CreateBitmapFromImage(const QImage& image);
-// The number of live objects and contexts, for leak checks in tests (stock objects not counted).
-int LiveGdiObjects();
+// The number of live contexts. The first call makes the interface's tables, so that an object
+// that holds contexts until the end of the program can have them made before itself.
 int LiveDCs();
 
 } // namespace qel

@@ -2,6 +2,7 @@
 // (set QEL_GRAPHICS_SAMPLE to a PNG path to keep it) and for the checks below.
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Gdi_p.h"
 #include "platform/graphics/GdiFont.h"
 
 #include <QDir>

@@ -1,0 +1,81 @@
+// Hatch and pattern brushes and where their patterns start.
+#include "tests/platform/graphics/GdiTestSupport.h"
+#include <QPainter>
+
+namespace qel::test {
+namespace {
+
+// Rows of the 8 x 8 hatches, most significant bit leftmost.
+const BYTE kHatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10, 0x10}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
+
+class GdiHatch : public RasterFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GdiHatch, PatternIsAlignedToDevicePixelZero) {
+  const int hatch = GetParam();
+  const HBRUSH b = Own(CreateHatchBrush(hatch, kBlack));
+  SetBkMode(Dc, TRANSPARENT);
+  const RECT r{3, 5, 40, 30};  // deliberately not on the 8-pixel grid
+  FillRect(Dc, &r, b);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const bool line = (kHatchRows[hatch][y % 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(Px(x, y), line ? kBlack : kWhite) << "at " << x << "," << y;
+    }
+  EXPECT_EQ(Px(2, 5), kWhite);
+}
+
+TEST_P(GdiHatch, OpaqueModePaintsTheGapsInTheBackgroundColour) {
+  const HBRUSH b = Own(CreateHatchBrush(GetParam(), kBlack));
+  SetBkMode(Dc, OPAQUE);
+  SetBkColor(Dc, kBlue);
+  const RECT r{0, 0, 16, 16};
+  FillRect(Dc, &r, b);
+  EXPECT_EQ(Count(kBlack, r) + Count(kBlue, r), 256);
+  EXPECT_GT(Count(kBlue, r), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllHatches, GdiHatch, ::testing::Range(0, 6));
+
+TEST(GdiPainter, PatternsStartAtDevicePixelZeroWhateverTheCallersBrushOrigin) {
+  QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  painter.setBrushOrigin(3, 2);
+  const HDC dc = CreatePainterDC(&painter, DeviceCaps::Surface(24, 24));
+  const HBRUSH b = CreateHatchBrush(HS_HORIZONTAL, kBlack);
+  SetBkMode(dc, TRANSPARENT);
+  const RECT r{0, 0, 16, 16};
+  FillRect(dc, &r, b);
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(painter.brushOrigin(), QPoint(3, 2));  // the caller's painter is left as it was
+  painter.end();
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(img.pixel(5, y) == qRgb(0, 0, 0), y % 8 == 3) << y;
+}
+
+TEST_F(GdiRaster, MonochromePatternBrushTakesTextAndBackgroundColours) {
+  // A checkerboard of rows 0x55 / 0xAA, rows word-aligned.
+  const WORD rows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+  const HBITMAP bm = Own(CreateBitmap(8, 8, 1, 1, rows));
+  ASSERT_NE(bm, 0u);
+  const HBRUSH b = Own(CreatePatternBrush(bm));
+  SetTextColor(Dc, kRed);
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, TRANSPARENT);  // pattern brushes are opaque whatever the mode
+  const RECT r{5, 5, 21, 21};
+  FillRect(Dc, &r, b);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const bool one = (rows[y % 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(Px(x, y), one ? kBlue : kRed) << x << "," << y;
+    }
+  LOGBRUSH lb;
+  ASSERT_EQ(GetObject(b, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, BS_PATTERN);
+}
+
+} // namespace
+} // namespace qel::test
