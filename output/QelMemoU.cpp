@@ -15,7 +15,7 @@ namespace {
 struct HiddenForm {
   HiddenForm() {
     // The graphics layer's tables must outlive the fonts of the form and its control.
-    (void)LiveGdiObjects();
+    (void)LiveDCs();
     Form.reset(new TForm(nullptr));
     Form->SetName(QStringLiteral("QEL_Invisible_Form"));
     Form->SetVisible(false);
