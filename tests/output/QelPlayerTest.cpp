@@ -5,6 +5,7 @@
 #include "output/QelXport.h"
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Gdi_p.h"
 #include "platform/graphics/GdiDevice.h"
 #include "platform/graphics/Pictures.h"
 #include "tests/output/QelTestEncoder.h"
