@@ -159,7 +159,7 @@ Integer TQelMemo::PrintHeight() const { return (LastLine() - FirstLine() + 1) * 
 
 void TQelMemo::Print(TQelMemoCanvas& canvas, Integer x, Integer y) {
   UpdateMemo();
-  canvas.SetFont(FFont.get());
+  canvas.SetFont(*FFont);
   const Integer first = FirstLine(), last = LastLine();
   if (FMemoLines == 0 || last < first) return;
   for (Integer spot = first; spot <= last; ++spot) {
@@ -175,7 +175,7 @@ void TQelMemo::PrintLine(TQelMemoCanvas& canvas, const QString& text, RECT& rect
     if (spot == FMemoLines - 1) stretched = FJustifyLastLine;
     else stretched = std::find(FCarriageReturnList.begin(), FCarriageReturnList.end(), spot) == FCarriageReturnList.end();
   }
-  canvas.SetFont(FFont.get());
+  canvas.SetFont(*FFont);
   canvas.SetTextAlign(FMemoAlignment == maCenter ? TA_CENTER : FMemoAlignment == maRight ? TA_RIGHT : 0);
   ParseString(text);
   const Integer left = rect.left, top = rect.top;

@@ -27,11 +27,12 @@ public:
   Integer Width = 0;
 };
 
-// The drawing calls the memo makes, as the drawing canvas offers them.
+// The drawing calls the memo makes, with the drawing canvas's signatures: Print and PrintLine
+// draw through this, so that the layout can be drawn (and checked) on anything that offers them.
 class TQelMemoCanvas {
 public:
   virtual ~TQelMemoCanvas() = default;
-  virtual void SetFont(const TFont* font) = 0;
+  virtual void SetFont(const TFont& font) = 0;
   virtual void SetTextAlign(Word flags) = 0;
   virtual void Textout(Integer x, Integer y, const QString& text) = 0;
   virtual void TextJustify(const RECT& rect, Integer x, Integer y, const QString& text, bool endParagraph,

@@ -24,7 +24,7 @@ struct CanvasCall {
 
 class RecordingCanvas : public TQelMemoCanvas {
 public:
-  void SetFont(const TFont*) override {
+  void SetFont(const TFont&) override {
     CanvasCall c;
     c.Name = QStringLiteral("SetFont");
     Calls.push_back(c);
