@@ -247,6 +247,28 @@ TEST(PlayRecordTest, FontsSetTheTextColourAndBrushesTheBackground) {
   EXPECT_TRUE(fonts[0].contains("-83")) << fonts[0].toStdString();
 }
 
+// Recorded at 96 per inch, played at 192: only the recorded range of the rich text is drawn, in
+// the scaled rectangle.
+TEST(PlayRecordTest, RichTextDrawsItsRecordedRangeInTheScaledRectangle) {
+  auto f = Record([](TQelQelFile& r) {
+    r.SetFont(Face("Arial"), clRed, 10);
+    TMemoryStream s;
+    r.RtfDraw(RECT{96, 48, 480, 143}, StreamOf(s, "{\\rtf1 hello world again}"), 6, 11, true);
+  });
+  Device d(192);
+  f->PlayPage(d.DC, 1);
+  QStringList texts;
+  int x = -1;
+  for (const GdiCall& c : d.Rec().Calls())
+    if (c.Name == QStringLiteral("ExtTextOut")) {
+      texts << c.Text;
+      if (x < 0) x = c.Args[0];
+    }
+  EXPECT_EQ(texts, QStringList{QStringLiteral("world")});
+  EXPECT_GE(x, 192);
+  EXPECT_LT(x, 192 + 400);
+}
+
 TEST(PlayRecordTest, JustifiedTextNeedsAFont) {
   const auto draw = [](bool font) {
     return [font](TQelQelFile& r) {
