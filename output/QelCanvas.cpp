@@ -1,6 +1,9 @@
 #include "output/QelCanvas.h"
 
+#include "output/QelCtrl.h"
 #include "output/QelFile.h"
+#include "output/QelImg.h"
+#include "output/QelUtil.h"
 #include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlMath.h"
@@ -15,6 +18,27 @@ namespace {
 }
 
 const WCHAR* Chars(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+
+// A temporary bitmap loaded from the stream's position.
+template <class F> void DrawBitmapAt(HDC, TStream& stream, F draw) {
+  TQelBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  draw(bitmap);
+}
+
+// A temporary painter; the bars take the canvas's brush.
+template <class B>
+void PrintBarcode(HDC dc, HBRUSH brush, Integer left, Integer top, Integer width, Integer height, Integer narrow,
+                  Integer wide, Boolean inches, Boolean vertical, const QString& data) {
+  B code;
+  code.NarrowWidth = narrow;
+  code.WideWidth = wide;
+  code.Vertical = vertical;
+  code.WidthInInches_1000 = inches;
+  code.Width = width;
+  code.Height = height;
+  code.PrintDC(dc, brush, left, top, data);
+}
 
 } // namespace
 
@@ -161,7 +185,7 @@ void TQelCanvas::FontChanged() {
 
 void TQelCanvas::UpdateFont() {
   LOGFONTW lf{};
-  GetObjectW(FFont->Handle(), sizeof lf, &lf);
+  QelGetObject(FFont->Handle(), sizeof lf, &lf);
   SetLogFont(lf);
 }
 
@@ -178,7 +202,7 @@ void TQelCanvas::ApplyPen() {
 
 void TQelCanvas::UpdatePen() {
   LOGPEN lp{};
-  GetObject(FPen->Handle(), sizeof lp, &lp);
+  QelGetObject(FPen->Handle(), sizeof lp, &lp);
   SetLogPen(lp);
   ApplyPen();
 }
@@ -200,7 +224,7 @@ void TQelCanvas::ApplyBrush() {
 
 void TQelCanvas::UpdateBrush() {
   LOGBRUSH lb{};
-  GetObject(FBrush->Handle(), sizeof lb, &lb);
+  QelGetObject(FBrush->Handle(), sizeof lb, &lb);
   SetLogBrush(lb);
   ApplyBrush();
 }
@@ -275,16 +299,16 @@ void TQelCanvas::Ellipse(Integer x1, Integer y1, Integer x2, Integer y2) {
 
 void TQelCanvas::Draw(Integer x, Integer y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  QEL_CANVAS_ROUTE((SetColors(), NotAvailable("Drawing a picture")), Draw(x, y, *Graphic))
+  QEL_CANVAS_ROUTE((SetColors(), QelDrawBitMap(FHandle, x, y, Graphic)), Draw(x, y, *Graphic))
 }
 
 void TQelCanvas::StretchDraw(const RECT& Rect, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  QEL_CANVAS_ROUTE((SetColors(), NotAvailable("Stretching a picture")), StretchDraw(Rect, *Graphic))
+  QEL_CANVAS_ROUTE((SetColors(), QelStretchDrawBitMap(FHandle, Rect, Graphic)), StretchDraw(Rect, *Graphic))
 }
 
 void TQelCanvas::ShadeRect(const RECT& Rect, TQelShadePercent Shade) {
-  QEL_CANVAS_ROUTE(NotAvailable("Shading"), ShadeRect(Rect, Shade))
+  QEL_CANVAS_ROUTE(QelShadeRect(FHandle, Rect, Shade), ShadeRect(Rect, Shade))
 }
 
 void TQelCanvas::SetBkColor(Integer bkColor) {
@@ -293,17 +317,20 @@ void TQelCanvas::SetBkColor(Integer bkColor) {
 
 void TQelCanvas::TextJustify(const RECT& Rect, Integer x, Integer y, const QString& Text, Boolean EndParagraph,
                              const RECT& FullRect) {
-  QEL_CANVAS_ROUTE(NotAvailable("Justified text"), TextJustify(Rect, x, y, Text, EndParagraph, FullRect))
+  QEL_CANVAS_ROUTE(QelTextJustify(FHandle, Rect, x, y, Text, EndParagraph, FullRect),
+                   TextJustify(Rect, x, y, Text, EndParagraph, FullRect))
 }
 
 void TQelCanvas::DrawBitmap(Integer X, Integer Y, TStream* Stream) {
   if (!Stream || Stream->Size() == 0) return;
-  QEL_CANVAS_ROUTE((SetColors(), NotAvailable("Drawing a bitmap")), DrawBitmap(X, Y, *Stream))
+  QEL_CANVAS_ROUTE((SetColors(), DrawBitmapAt(FHandle, *Stream, [&](TQelBitmap& b) { b.Draw(FHandle, X, Y); })),
+                   DrawBitmap(X, Y, *Stream))
 }
 
 void TQelCanvas::StretchDrawBitmap(const RECT& Rect, TStream* Stream) {
   if (!Stream || Stream->Size() == 0) return;
-  QEL_CANVAS_ROUTE((SetColors(), NotAvailable("Stretching a bitmap")), StretchDrawBitmap(Rect, *Stream))
+  QEL_CANVAS_ROUTE((SetColors(), DrawBitmapAt(FHandle, *Stream, [&](TQelBitmap& b) { b.StretchDraw(FHandle, Rect); })),
+                   StretchDrawBitmap(Rect, *Stream))
 }
 
 void TQelCanvas::RtfDraw(const RECT& Rect, TStream* Stream, Integer StartPos, Integer EndPos, Boolean SetDefFont) {
@@ -312,7 +339,8 @@ void TQelCanvas::RtfDraw(const RECT& Rect, TStream* Stream, Integer StartPos, In
 }
 
 void TQelCanvas::DrawCheckBox(const RECT& Rect, TQelCheckStyle CheckStyle, TColor Color, Integer Thickness) {
-  QEL_CANVAS_ROUTE(NotAvailable("A check box"), DrawCheckBox(Rect, CheckStyle, Color, Thickness))
+  QEL_CANVAS_ROUTE(QelDrawCheckBox(FHandle, Rect, CheckStyle, Color, Thickness),
+                   DrawCheckBox(Rect, CheckStyle, Color, Thickness))
 }
 
 void TQelCanvas::Arc(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4, Integer Y4) {
@@ -330,7 +358,8 @@ void TQelCanvas::Pie(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3,
 
 void TQelCanvas::DrawShapeType(TQelDrawType dt, Integer x1, Integer y1, Integer x2, Integer y2, Integer x3,
                                Integer y3, Integer x4, Integer y4) {
-  QEL_CANVAS_ROUTE(NotAvailable("An arc, chord or pie"), DrawShapeType(dt, x1, y1, x2, y2, x3, y3, x4, y4))
+  QEL_CANVAS_ROUTE(QelDrawShapeType(FHandle, dt, x1, y1, x2, y2, x3, y3, x4, y4),
+                   DrawShapeType(dt, x1, y1, x2, y2, x3, y3, x4, y4))
 }
 
 void TQelCanvas::Polygon(const std::vector<POINT>& Points) { PolyDrawType(ptPolygon, Points); }
@@ -338,18 +367,21 @@ void TQelCanvas::Polygon(const std::vector<POINT>& Points) { PolyDrawType(ptPoly
 void TQelCanvas::Polyline(const std::vector<POINT>& Points) { PolyDrawType(ptPolyLine, Points); }
 
 void TQelCanvas::PolyDrawType(TQelPolyType pt, const std::vector<POINT>& Points) {
-  QEL_CANVAS_ROUTE(NotAvailable("A polygon"), PolyDrawType(pt, Points))
+  QEL_CANVAS_ROUTE(QelPolyDrawType(FHandle, pt, Points.data(), static_cast<Integer>(Points.size())),
+                   PolyDrawType(pt, Points))
 }
 
 void TQelCanvas::Print3of9Barcode(Integer Left, Integer Top, Integer Width, Integer Height, Integer NarrowWidth,
                                   Integer WideWidth, Boolean Inches, Boolean Vertical, const QString& BarData) {
-  QEL_CANVAS_ROUTE(NotAvailable("A barcode"),
+  QEL_CANVAS_ROUTE(PrintBarcode<TQel3of9BarCode>(FHandle, SelectBrush(), Left, Top, Width, Height, NarrowWidth,
+                                                   WideWidth, Inches, Vertical, BarData),
                    Print3of9Barcode(Left, Top, Width, Height, NarrowWidth, WideWidth, Inches, Vertical, BarData))
 }
 
 void TQelCanvas::Print2of5Barcode(Integer Left, Integer Top, Integer Width, Integer Height, Integer NarrowWidth,
                                   Integer WideWidth, Boolean Inches, Boolean Vertical, const QString& BarData) {
-  QEL_CANVAS_ROUTE(NotAvailable("A barcode"),
+  QEL_CANVAS_ROUTE(PrintBarcode<TQel2of5BarCode>(FHandle, SelectBrush(), Left, Top, Width, Height, NarrowWidth,
+                                                   WideWidth, Inches, Vertical, BarData),
                    Print2of5Barcode(Left, Top, Width, Height, NarrowWidth, WideWidth, Inches, Vertical, BarData))
 }
 

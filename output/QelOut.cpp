@@ -2,6 +2,7 @@
 
 #include "output/QelCanvas.h"
 #include "output/QelFile.h"
+#include "output/QelUtil.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/printers/Printers.h"
 #include "platform/rtl/RtlExceptions.h"
@@ -109,18 +110,18 @@ void TQelOutput::BeginDoc() {
 void TQelOutput::FixupPage() {
   if (FDestination != adPrinter) return;
   const HDC dc = FPrinter.Handle();
-  const Integer devX = GetDeviceCaps(dc, LOGPIXELSX);
-  const Integer devY = GetDeviceCaps(dc, LOGPIXELSY);
-  FPixelsPerInchX = devX;
-  FPixelsPerInchY = devY;
+  const POINT dev = QelGetResolution(dc);
+  FPixelsPerInchX = dev.x;
+  FPixelsPerInchY = dev.y;
   SetMapMode(dc, MM_ANISOTROPIC);
   if (OnPrintOffset) OnPrintOffset();
   // The unprintable strips are read from the page itself: a page whose paper or orientation was
   // changed in mid-job has other strips than the setup read when the job began.
-  const Double left = devX > 0 ? static_cast<Double>(GetDeviceCaps(dc, PHYSICALOFFSETX)) / devX : 0;
-  const Double top = devY > 0 ? static_cast<Double>(GetDeviceCaps(dc, PHYSICALOFFSETY)) / devY : 0;
-  const Integer x = MulDiv(PrintOffsetX, devX, 300) - static_cast<Integer>(Round(FPixelsPerInchX * left));
-  const Integer y = MulDiv(PrintOffsetY, devY, 300) - static_cast<Integer>(Round(FPixelsPerInchY * top));
+  const POINT offset = QelGetPhysicalOffset(dc);
+  const Double left = dev.x > 0 ? static_cast<Double>(offset.x) / dev.x : 0;
+  const Double top = dev.y > 0 ? static_cast<Double>(offset.y) / dev.y : 0;
+  const Integer x = MulDiv(PrintOffsetX, dev.x, 300) - static_cast<Integer>(Round(FPixelsPerInchX * left));
+  const Integer y = MulDiv(PrintOffsetY, dev.y, 300) - static_cast<Integer>(Round(FPixelsPerInchY * top));
   SetViewportOrgEx(dc, x, y, nullptr);
 }
 

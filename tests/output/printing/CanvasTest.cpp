@@ -3,6 +3,7 @@
 #include "RecordingSupport.h"
 #include "output/QelCanvas.h"
 #include "output/QelOut.h"
+#include "platform/graphics/Gdi_p.h"
 #include "platform/rtl/RtlExceptions.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,32 @@ TEST_F(CanvasPrinterTest, CachedObjectsAreReusedAndFreed) {
   Canvas.SetHandle(0);
   EXPECT_LE(LiveGdiObjects(), before);
   Canvas.SetHandle(DC);
+}
+
+TEST_F(CanvasPrinterTest, PolygonClosesAndPolylineDoesNot) {
+  const std::vector<POINT> pts{{0, 0}, {100, 0}, {50, 80}};
+  Canvas.Polygon(pts);
+  Canvas.Polyline(pts);
+  EXPECT_EQ(Calls({"Polygon"}).size(), 1);
+  EXPECT_EQ(Calls({"Polyline"}).size(), 1);
+}
+
+TEST_F(CanvasPrinterTest, BarcodesLeaveNoPaintersBehind) {
+  Canvas.Brush().SetColor(clBlack);
+  Canvas.SelectBrush();
+  const int before = LiveGdiObjects();
+  for (int i = 0; i < 50; ++i) {
+    Canvas.Print3of9Barcode(0, 0, 0, 100, 3, 9, false, false, QStringLiteral("AB12"));
+    Canvas.Print2of5Barcode(0, 200, 0, 100, 3, 9, false, false, QStringLiteral("1234"));
+  }
+  EXPECT_EQ(LiveGdiObjects(), before);
+  EXPECT_FALSE(Calls({}).filter(QStringLiteral("FillRect")).isEmpty());
+}
+
+TEST_F(CanvasPrinterTest, RichTextIsNotDrawnStraightOnThePrinterYet) {
+  TMemoryStream rtf;
+  rtf.WriteBytes(QByteArrayLiteral("{\\rtf1 x}"));
+  EXPECT_THROW(Canvas.RtfDraw(RECT{0, 0, 100, 100}, &rtf, 0, -1, true), EInvalidOperation);
 }
 
 class CanvasRecordingTest : public ::testing::Test {
