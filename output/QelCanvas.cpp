@@ -3,6 +3,7 @@
 #include "output/QelCtrl.h"
 #include "output/QelFile.h"
 #include "output/QelImg.h"
+#include "output/QelRtfP.h"
 #include "output/QelUtil.h"
 #include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlExceptions.h"
@@ -12,10 +13,6 @@
 namespace qel {
 
 namespace {
-
-[[noreturn]] void NotAvailable(const char* what) {
-  throw EInvalidOperation(QString::fromLatin1(QelCanvasMsg::NotAvailable), {QString::fromLatin1(what)});
-}
 
 const WCHAR* Chars(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
 
@@ -333,9 +330,25 @@ void TQelCanvas::StretchDrawBitmap(const RECT& Rect, TStream* Stream) {
                    StretchDrawBitmap(Rect, *Stream))
 }
 
+void TQelCanvas::PrintRtf(const RECT& Rect, TStream& Stream, Integer StartPos, Integer EndPos, Boolean SetDefFont) {
+  TQelRtfDraw rtf;
+  rtf.SetFont(FFont.get());
+  rtf.SetDefaultFont = SetDefFont;
+  rtf.SetRangeStart(StartPos);
+  rtf.SetRangeEnd(EndPos);
+  rtf.SetPixelsPerInchX(FPixelsPerInchX);
+  rtf.SetPixelsPerInchY(FPixelsPerInchY);
+  rtf.SetOutRect(Rect);
+  rtf.SetHandle(FHandle);
+  rtf.LoadFromStream(Stream);
+  SetColors();
+  rtf.Print();
+}
+
 void TQelCanvas::RtfDraw(const RECT& Rect, TStream* Stream, Integer StartPos, Integer EndPos, Boolean SetDefFont) {
   if (!Stream || Stream->Size() == 0) return;
-  QEL_CANVAS_ROUTE(NotAvailable("Rich text"), RtfDraw(Rect, *Stream, StartPos, EndPos, SetDefFont))
+  QEL_CANVAS_ROUTE(PrintRtf(Rect, *Stream, StartPos, EndPos, SetDefFont),
+                   RtfDraw(Rect, *Stream, StartPos, EndPos, SetDefFont))
 }
 
 void TQelCanvas::DrawCheckBox(const RECT& Rect, TQelCheckStyle CheckStyle, TColor Color, Integer Thickness) {

@@ -115,6 +115,7 @@ private:
   void DropPen();
   // Background colour from the brush and text colour from the font, before a picture is drawn.
   void SetColors();
+  void PrintRtf(const RECT& Rect, TStream& Stream, Integer StartPos, Integer EndPos, Boolean SetDefFont);
   bool ToPrinter() const { return FDestination == adPrinter; }
   // The page file that records; nullptr when the viewer showing it has closed. Raises for a
   // recording canvas without an output.
@@ -140,7 +141,6 @@ private:
 
 namespace QelCanvasMsg {
 inline const char* const NoOutput = "The canvas records into a page file but belongs to no output job";
-inline const char* const NotAvailable = "%s is not available on the printer yet";
 } // namespace QelCanvasMsg
 
 } // namespace qel

@@ -114,10 +114,12 @@ TEST_F(CanvasPrinterTest, BarcodesLeaveNoPaintersBehind) {
   EXPECT_FALSE(Calls({}).filter(QStringLiteral("FillRect")).isEmpty());
 }
 
-TEST_F(CanvasPrinterTest, RichTextIsNotDrawnStraightOnThePrinterYet) {
+TEST_F(CanvasPrinterTest, RichTextIsDrawnOnThePrinter) {
   TMemoryStream rtf;
-  rtf.WriteBytes(QByteArrayLiteral("{\\rtf1 x}"));
-  EXPECT_THROW(Canvas.RtfDraw(RECT{0, 0, 100, 100}, &rtf, 0, -1, true), EInvalidOperation);
+  rtf.WriteBytes(QByteArrayLiteral("{\\rtf1 hello}"));
+  rtf.SetPosition(0);
+  Canvas.RtfDraw(RECT{0, 0, 1000, 1000}, &rtf, 0, -1, true);
+  EXPECT_FALSE(Calls({}).isEmpty());
 }
 
 class CanvasRecordingTest : public ::testing::Test {
