@@ -70,6 +70,15 @@ public:
   void Deliver() override {
     if (!File || !File->isOpen()) return;
     const QString name = File->fileName();
+    // The PDF writer does not look at what its writes return: a refused write (a full disk) shows
+    // only in the file's error state, and committing would keep the truncated file as a success.
+    const bool flushed = File->flush();
+    if (!flushed || File->error() != QFileDevice::NoError || File->size() < File->pos()) {
+      const QString error = File->error() != QFileDevice::NoError ? File->errorString()
+                                                                  : QStringLiteral("the disk did not take all of it");
+      File->cancelWriting();
+      throw EPrinter(QStringLiteral("Cannot write the file \"%1\": %2").arg(name, error));
+    }
     if (!File->commit()) throw EPrinter(QStringLiteral("Cannot write the file \"%1\": %2").arg(name, File->errorString()));
     FBackend.FLastFileName = name;
   }
