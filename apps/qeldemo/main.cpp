@@ -1,11 +1,15 @@
 // The demonstration program: exercises what the system can do so far and writes its results to
 // the folder given on the command line:
-//   sales.qel        a two-page listing recorded into a page file, saved and read back
+//   sales.qel        a two-page listing recorded through the output job's canvas into a page file
 //   sales.txt        the page file's record listing
-//   sales-page1.png  the first page drawn on the raster device at 96 dpi
-//   sales.pdf        the listing printed through the PDF printer
+//   sales-page1.png  the first page played on the raster device at 96 dpi
+//   sales.pdf        the page file printed by the print loop through the PDF printer
+// and prints the page file on the print server's default printer when there is one.
+#include "output/QelCanvas.h"
 #include "output/QelDump.h"
 #include "output/QelFile.h"
+#include "output/QelOut.h"
+#include "output/QelPrinter.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"
 #include "platform/printers/Printers.h"
@@ -38,14 +42,6 @@ const Row kRows[] = {
     {"South", "Dubois", 3, 990.0},       {"East", "Eriksen", 21, 20110.75}, {"East", "Fontaine", 9, 7345.1},
     {"West", "Gupta", 11, 9912.0},       {"West", "Hansen", 5, 3120.4},    {"West", "Ibarra", 8, 6050.0},
 };
-
-LOGFONTW Font(const QString& face, int points, int ppi, LONG weight = FW_NORMAL) {
-  LOGFONTW lf;
-  lf.lfHeight = -MulDiv(points, ppi, 72);
-  lf.lfWeight = weight;
-  for (int i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face.at(i).unicode();
-  return lf;
-}
 
 // The drawing of one page, in inches from the top left, sent to either of the two targets.
 class PageDrawer {
@@ -95,102 +91,77 @@ void DrawListing(PageDrawer& d, int page, int pages, int firstRow, int rowCount)
   d.Text(4.25, 10.3, QStringLiteral("Page %1 of %2").arg(page).arg(pages), TA_CENTER | TA_TOP);
 }
 
-// Records into a page file.
-class QelDrawer : public PageDrawer {
+// Draws through the output job's canvas, in the output's pixels per inch.
+class CanvasDrawer : public PageDrawer {
 public:
-  explicit QelDrawer(TQelQelFile& f) : F(f) {}
-  int Ppi() const override { return 96; }
+  explicit CanvasDrawer(TQelOutput& out) : Out(out), C(out.QelCanvas()) {}
+  int Ppi() const override { return Out.PixelsPerInchY(); }
   void SetFont(int points, bool bold) override {
-    F.SetFont(Font(QStringLiteral("Arial"), points, Ppi(), bold ? FW_BOLD : FW_NORMAL), 0, points);
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetSize(points);
+    font.SetColor(clBlack);
+    font.SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+    C.SetFont(font);
   }
   void Text(double x, double y, const QString& text, UINT align) override {
-    F.SetTextAlign(static_cast<Word>(align));
-    F.Textout(Px(x), Px(y), text);
+    C.SetTextAlign(static_cast<Word>(align));
+    C.Textout(Px(x), Px(y), text);
   }
   void Line(double x1, double y1, double x2, double y2) override {
-    F.MoveTo(Px(x1), Px(y1));
-    F.LineTo(Px(x2), Px(y2));
+    C.MoveTo(Px(x1), Px(y1));
+    C.LineTo(Px(x2), Px(y2));
   }
   void Shade(double x1, double y1, double x2, double y2) override {
-    F.ShadeRect(RECT{Px(x1), Px(y1), Px(x2), Px(y2)}, spLight);
+    C.ShadeRect(RECT{Px(x1), Px(y1), Px(x2), Px(y2)}, spLight);
   }
-  TQelQelFile& F;
-};
-
-// Draws on a device context.
-class DCDrawer : public PageDrawer {
-public:
-  DCDrawer(HDC dc, int ppi) : DC(dc), PpiValue(ppi) { SetBkMode(DC, TRANSPARENT); }
-  ~DCDrawer() override {
-    if (FontHandle) DeleteObject(SelectObject(DC, GetStockObject(SYSTEM_FONT)));
-  }
-  int Ppi() const override { return PpiValue; }
-  void SetFont(int points, bool bold) override {
-    const LOGFONTW lf = Font(QStringLiteral("Arial"), points, Ppi(), bold ? FW_BOLD : FW_NORMAL);
-    const HGDIOBJ old = SelectObject(DC, CreateFontIndirect(&lf));
-    if (FontHandle) DeleteObject(old);
-    FontHandle = true;
-  }
-  void Text(double x, double y, const QString& text, UINT align) override {
-    qel::SetTextAlign(DC, align);
-    TextOut(DC, Px(x), Px(y), text);
-  }
-  void Line(double x1, double y1, double x2, double y2) override {
-    MoveToEx(DC, Px(x1), Px(y1), nullptr);
-    qel::LineTo(DC, Px(x2), Px(y2));
-  }
-  void Shade(double x1, double y1, double x2, double y2) override {
-    const RECT r{Px(x1), Px(y1), Px(x2), Px(y2)};
-    const HBRUSH b = CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0));
-    qel::FillRect(DC, &r, b);
-    DeleteObject(b);
-  }
-  HDC DC;
-  int PpiValue;
-  bool FontHandle = false;
+  TQelOutput& Out;
+  TQelCanvas& C;
 };
 
 constexpr int kRowsPerPage = 6;
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 constexpr int kPages = (kRowCount + kRowsPerPage - 1) / kRowsPerPage;
+const QString kTitle = QStringLiteral("Sales by representative");
 
-template <typename Each> void ForEachPage(Each each) {
+// Records the listing through the output job into the page file, which the job writes at its end.
+bool RecordPageFile(const QString& path) {
+  TQelOutput out;
+  out.SetDestination(adQelFile);
+  out.SetFileName(path);
+  out.SetDescription(kTitle);
+  out.SetPixelsPerInchX(96);
+  out.SetPixelsPerInchY(96);
+  // The listing is laid out for Letter paper.
+  out.QelPrinterSetup().SetFormName(QStringLiteral("Letter"));
+  out.BeginDoc();
+  CanvasDrawer d(out);
   for (int p = 0; p < kPages; ++p) {
+    if (p > 0) out.NewPage();
     const int first = p * kRowsPerPage;
-    each(p + 1, first, std::min(kRowsPerPage, kRowCount - first));
+    DrawListing(d, p + 1, kPages, first, std::min(kRowsPerPage, kRowCount - first));
   }
+  out.EndPage();
+  out.EndDoc();
+  return QFile::exists(path);
 }
 
-bool RecordPageFile(const QString& dir) {
-  TQelQelFile file;
-  file.SetDescription(QStringLiteral("Sales by representative"));
-  file.BeginDoc();
-  QelDrawer d(file);
-  ForEachPage([&](int page, int first, int count) {
-    if (page > 1) file.NewPage();
-    DrawListing(d, page, kPages, first, count);
-  });
-  file.EndDoc();
-  const QString path = dir + QStringLiteral("/sales.qel");
-  file.SaveToFile(path);
-
-  TQelQelFile back;
-  back.LoadFromFile(path);
+bool ListPageFile(TQelQelFile& file, const QString& dir) {
   QFile listing(dir + QStringLiteral("/sales.txt"));
   if (!listing.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&listing);
-  const bool ok = QelDumpFile(back, out);
-  std::printf("wrote %s: %d pages, %d fonts/pens/brushes, read back %s\n", qPrintable(path), back.Pages().Count(),
-              back.ObjectCount(), ok ? "whole" : "with errors");
+  const bool ok = QelDumpFile(file, out);
+  std::printf("wrote %s/sales.qel: %d pages, %d fonts/pens/brushes, read back %s\n", qPrintable(dir),
+              file.Pages().Count(), file.ObjectCount(), ok ? "whole" : "with errors");
   return ok;
 }
 
-bool DrawPng(const QString& dir) {
+// Plays the first page on the raster device, as a preview paints it.
+bool DrawPng(TQelQelFile& file, const QString& dir) {
   const HDC dc = CreateRasterDC(816, 1056, 96, 96);
-  {
-    DCDrawer d(dc, 96);
-    DrawListing(d, 1, kPages, 0, kRowsPerPage);
-  }
+  TQelDeviceContext sink;
+  sink.SetDC(dc);
+  file.SendPage(&sink, 1);
   GdiFlushDC(dc);
   const QString path = dir + QStringLiteral("/sales-page1.png");
   const bool ok = DeviceOfDCAs<RasterDevice>(dc)->Image().save(path);
@@ -199,32 +170,41 @@ bool DrawPng(const QString& dir) {
   return ok;
 }
 
-bool PrintPdf(const QString& dir) {
-  const QString path = dir + QStringLiteral("/sales.pdf");
-  qputenv(TPdfPrinterBackend::EnvironmentVariable, QFile::encodeName(path));
+// Prints every page of the file on the named printer through the print loop.
+bool PrintOn(TQelQelFile& file, const QString& printerName) {
   TPrinter& printer = Printer();
-  printer.Refresh();
-  const int index = static_cast<int>(printer.Printers().indexOf(QString::fromLatin1(TPdfPrinterBackend::DefaultName)));
-  if (index < 0) return false;
+  const int index = static_cast<int>(printer.Printers().indexOf(printerName));
+  if (index < 0) {
+    std::fprintf(stderr, "qeldemo: the printer \"%s\" is not listed\n", qPrintable(printerName));
+    return false;
+  }
   printer.SetPrinterIndex(index);
-  // The listing is laid out for Letter paper.
-  printer.DevMode()->dmPaperSize = DMPAPER_LETTER;
-  printer.DevMode()->dmFields |= DM_PAPERSIZE;
-  printer.SetTitle(QStringLiteral("Sales by representative"));
-  printer.BeginDoc();
-  const int ppi = GetDeviceCaps(printer.Handle(), LOGPIXELSY);
-  ForEachPage([&](int page, int first, int count) {
-    if (page > 1) printer.NewPage();
-    // The device origin is the printable corner; the listing is laid out from the paper's corner.
-    SetViewportOrgEx(printer.Handle(), -GetDeviceCaps(printer.Handle(), PHYSICALOFFSETX),
-                     -GetDeviceCaps(printer.Handle(), PHYSICALOFFSETY), nullptr);
-    DCDrawer d(printer.Handle(), ppi);
-    DrawListing(d, page, kPages, first, count);
-  });
-  printer.EndDoc();
-  std::printf("wrote %s through the printer \"%s\" at %d dpi\n", qPrintable(path),
-              qPrintable(printer.PrinterName()), ppi);
-  return QFile::exists(path);
+  TQelPrinter loop;
+  file.SendPages(&loop, 1, file.Pages().Count());
+  if (!loop.ExceptionText().isEmpty()) {
+    std::fprintf(stderr, "qeldemo: printing on \"%s\": %s\n", qPrintable(printerName), qPrintable(loop.ExceptionText()));
+    return false;
+  }
+  std::printf("printed %d pages on \"%s\" at %d dpi\n", file.Pages().Count(), qPrintable(printerName),
+              GetDeviceCaps(printer.Handle(), LOGPIXELSY));
+  return true;
+}
+
+bool PrintPdf(TQelQelFile& file, const QString& dir) {
+  const QString path = dir + QStringLiteral("/sales.pdf");
+  return PrintOn(file, QString::fromLatin1(TPdfPrinterBackend::DefaultName)) && QFile::exists(path);
+}
+
+// Also on the print server's default printer, when the machine has one.
+bool PrintOnCupsDefault(TQelQelFile& file) {
+  for (const auto& backend : Printer().Backends()) {
+    if (backend->DriverName() != QLatin1String("CUPS")) continue;
+    const QString name = backend->DefaultPrinterName();
+    if (name.isEmpty()) break;
+    return PrintOn(file, name);
+  }
+  std::printf("no default CUPS printer: printed on the PDF printer only\n");
+  return true;
 }
 
 } // namespace
@@ -233,8 +213,14 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(dir);
+  // The PDF printer is listed when the printers are first asked for.
+  qputenv(TPdfPrinterBackend::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/sales.pdf")));
   try {
-    const bool ok = RecordPageFile(dir) && DrawPng(dir) && PrintPdf(dir);
+    const QString path = dir + QStringLiteral("/sales.qel");
+    if (!RecordPageFile(path)) return 1;
+    TQelQelFile file;
+    file.LoadFromFile(path);
+    const bool ok = ListPageFile(file, dir) && DrawPng(file, dir) && PrintPdf(file, dir) && PrintOnCupsDefault(file);
     return ok ? 0 : 1;
   } catch (const Exception& e) {
     std::fprintf(stderr, "qeldemo: %s\n", e.what());
