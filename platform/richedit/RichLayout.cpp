@@ -5,6 +5,7 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <memory>
 
 namespace qel {
 
@@ -18,14 +19,21 @@ struct Atom {
   Integer Length = 0;
   Integer Font = 0;
   Integer Width = 0;
-  std::vector<Integer> Cum;  // text atoms: the width after each character
+  // Text atoms: the advances of the measured run they belong to, which starts at RunStart.
+  std::shared_ptr<const std::vector<Integer>> Run;
+  Integer RunStart = 0;
+  // The width of the first k characters.
+  Integer Prefix(Integer k) const { return RunAt(Start + k) - RunAt(Start); }
+  Integer RunAt(Integer index) const {
+    return index <= RunStart ? 0 : (*Run)[static_cast<size_t>(index - RunStart - 1)];
+  }
 };
 
 // The number of characters of text[start, start + length) to take so that the width stays
 // within avail, on a character (grapheme) boundary; at least one character when force is set.
 Integer FitCharacters(const QString& text, const Atom& a, Integer avail, bool force) {
   Integer k = 0;
-  while (k < a.Length && a.Cum[static_cast<size_t>(k)] <= avail) ++k;
+  while (k < a.Length && a.Prefix(k + 1) <= avail) ++k;
   QTextBoundaryFinder g(QTextBoundaryFinder::Grapheme, text.constData() + a.Start, a.Length);
   if (k > 0 && k < a.Length) {
     g.setPosition(k);
@@ -42,12 +50,9 @@ Integer FitCharacters(const QString& text, const Atom& a, Integer avail, bool fo
 std::pair<Atom, Atom> Split(const Atom& a, Integer k) {
   Atom first = a, rest = a;
   first.Length = k;
-  first.Cum.assign(a.Cum.begin(), a.Cum.begin() + k);
-  first.Width = k > 0 ? a.Cum[static_cast<size_t>(k - 1)] : 0;
+  first.Width = a.Prefix(k);
   rest.Start = a.Start + k;
   rest.Length = a.Length - k;
-  rest.Cum.clear();
-  for (Integer i = k; i < a.Length; ++i) rest.Cum.push_back(a.Cum[static_cast<size_t>(i)] - first.Width);
   rest.Width = a.Width - first.Width;
   return {first, rest};
 }
@@ -142,7 +147,6 @@ void TRichLayout::LayParagraph(const TRichParagraph& para) {
   };
   // Text is measured a run at a time (one shaping per run, not per word); words and spaces take
   // their widths from the run's advances.
-  std::vector<Integer> runCum;
   for (Integer i = para.Start; i < textEnd;) {
     const TRichPieceKind kind = kindOf(i);
     const Integer font = fontAt(i);
@@ -164,8 +168,9 @@ void TRichLayout::LayParagraph(const TRichParagraph& para) {
       ++j;
     }
     FMeasure->Select(font);
-    FMeasure->Extent(text, i, j - i, &runCum);
-    auto cumAt = [&](Integer k) { return k <= i ? 0 : runCum[static_cast<size_t>(k - i - 1)]; };
+    auto runCum = std::make_shared<std::vector<Integer>>();
+    FMeasure->Extent(text, i, j - i, runCum.get());
+    auto cumAt = [&](Integer k) { return k <= i ? 0 : (*runCum)[static_cast<size_t>(k - i - 1)]; };
     for (Integer a0 = i; a0 < j;) {
       Atom a;
       a.Kind = kindOf(a0);
@@ -177,8 +182,8 @@ void TRichLayout::LayParagraph(const TRichParagraph& para) {
       const Integer base = cumAt(a0);
       a.Width = cumAt(a1) - base;
       if (a.Kind == TRichPieceKind::Text) {
-        a.Cum.reserve(static_cast<size_t>(a.Length));
-        for (Integer k = a0 + 1; k <= a1; ++k) a.Cum.push_back(cumAt(k) - base);
+        a.Run = runCum;
+        a.RunStart = i;
       }
       atoms.push_back(std::move(a));
       a0 = a1;
