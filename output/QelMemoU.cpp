@@ -1,5 +1,7 @@
 #include "output/QelMemoU.h"
 
+#include "output/QelCanvas.h"
+
 #include "platform/controls/Forms.h"
 #include "platform/edit/Memo.h"
 #include "platform/graphics/Graphics.h"
@@ -60,6 +62,22 @@ public:
 private:
   HDC FDC = 0;
   HGDIOBJ FOld = 0;
+};
+
+// The drawing canvas as the memo draws on it.
+class CanvasDrawing : public TQelMemoCanvas {
+public:
+  explicit CanvasDrawing(TQelCanvas& canvas) : FCanvas(canvas) {}
+  void SetFont(const TFont& font) override { FCanvas.SetFont(font); }
+  void SetTextAlign(Word flags) override { FCanvas.SetTextAlign(flags); }
+  void Textout(Integer x, Integer y, const QString& text) override { FCanvas.Textout(x, y, text); }
+  void TextJustify(const RECT& rect, Integer x, Integer y, const QString& text, bool endParagraph,
+                   const RECT& fullRect) override {
+    FCanvas.TextJustify(rect, x, y, text, endParagraph, fullRect);
+  }
+
+private:
+  TQelCanvas& FCanvas;
 };
 
 } // namespace
@@ -156,6 +174,16 @@ Integer TQelMemo::LastLine() const {
 }
 
 Integer TQelMemo::PrintHeight() const { return (LastLine() - FirstLine() + 1) * FLineHeight; }
+
+void TQelMemo::Print(TQelCanvas& canvas, Integer x, Integer y) {
+  CanvasDrawing drawing(canvas);
+  Print(drawing, x, y);
+}
+
+void TQelMemo::PrintLine(TQelCanvas& canvas, const QString& text, RECT& rect, Integer spot) {
+  CanvasDrawing drawing(canvas);
+  PrintLine(drawing, text, rect, spot);
+}
 
 void TQelMemo::Print(TQelMemoCanvas& canvas, Integer x, Integer y) {
   UpdateMemo();

@@ -15,6 +15,7 @@ namespace qel {
 class TFont;
 class TForm;
 class TMemo;
+class TQelCanvas;
 
 enum TQelMemoAlignment { maLeft, maCenter, maRight, maJustify };
 
@@ -88,7 +89,9 @@ public:
   // Height of the lines in the range, without laying out again.
   Integer PrintHeight() const;
   // Lays out again, then draws the lines of the range with the first at (x, y).
+  void Print(TQelCanvas& canvas, Integer x, Integer y);
   void Print(TQelMemoCanvas& canvas, Integer x, Integer y);
+  void PrintLine(TQelCanvas& canvas, const QString& text, RECT& rect, Integer spot);
   void PrintLine(TQelMemoCanvas& canvas, const QString& text, RECT& rect, Integer spot);
   // Splits one line into Parts and sets TextLen.
   void ParseString(const QString& s);

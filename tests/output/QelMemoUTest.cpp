@@ -1,5 +1,7 @@
 #include "output/QelMemoU.h"
 
+#include "output/QelCanvas.h"
+
 #include "platform/controls/Forms.h"
 #include "platform/edit/Memo.h"
 #include "platform/graphics/Graphics.h"
@@ -254,6 +256,48 @@ TEST(QelMemoJustify, OnlyTheLastTabPartOfAStretchedLineStretches) {
   EXPECT_TRUE(drawn[0].EndParagraph);   // "a": natural spacing, on the grid
   EXPECT_FALSE(drawn[1].EndParagraph);  // the rest of the first line: stretched
   EXPECT_EQ(drawn[1].X, 48);
+}
+
+// Through the drawing canvas onto pixels: the stretched lines of a justified paragraph reach the
+// right edge of the memo, its last line keeps its natural spacing.
+TEST(QelMemoJustify, OnTheCanvasStretchedLinesReachTheRightEdge) {
+  const int width = 220, left = 10;
+  QImage image(width + 2 * left, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  HDC dc = CreateImageDC(&image, 96, 96);
+  TQelCanvas canvas;
+  canvas.SetPixelsPerInchX(96);
+  canvas.SetPixelsPerInchY(96);
+  canvas.SetHandle(dc);
+  TQelMemo memo;
+  memo.SetPixelsPerInch(96);
+  TFont f;
+  f.SetName(QStringLiteral("Arial"));
+  f.SetSize(10);
+  memo.SetFont(&f);
+  memo.SetWidth(width);
+  memo.SetMemoAlignment(maJustify);
+  SetText(memo, QStringLiteral("The quick brown fox jumps over the lazy dog and runs on across the fields "
+                               "until the evening comes and the light fades away."));
+  memo.Print(canvas, left, 0);
+  canvas.SetHandle(0);
+  GdiFlushDC(dc);
+  DeleteDC(dc);
+  ASSERT_GE(memo.MemoLines(), 3);
+  for (Integer line = 0; line < memo.MemoLines(); ++line) {
+    int rightmost = -1;
+    for (int y = line * memo.LineHeight(); y < (line + 1) * memo.LineHeight(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) rightmost = std::max(rightmost, x);
+    SCOPED_TRACE(line);
+    ASSERT_GE(rightmost, 0);
+    if (line + 1 < memo.MemoLines()) {
+      EXPECT_GE(rightmost, left + width - 4);
+      EXPECT_LE(rightmost, left + width + 1);
+    } else {
+      EXPECT_LT(rightmost, left + width - 20);
+    }
+  }
 }
 
 TEST(QelMemoTextDriver, EveryPartIsPlainTextEvenWhenJustified) {
