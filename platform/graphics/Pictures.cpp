@@ -2,6 +2,7 @@
 
 #include "platform/classes/Published.h"
 #include "platform/graphics/Dib.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/rtl/RtlEndian.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -388,18 +389,8 @@ void TMetafile::SaveToStream(TStream& stream) const {
 void TMetafile::Draw(TCanvas& canvas, const RECT& r) {
   const HDC dc = canvas.Handle();
   if (!dc || FBytes.isEmpty()) return;
-  // Records are not played: a frame with a cross marks where the picture goes.
-  SaveDC(dc);
-  const HPEN pen = CreatePen(PS_SOLID, 0, RGB(128, 128, 128));
-  SelectObject(dc, pen);
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  qel::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  MoveToEx(dc, r.left, r.top, nullptr);
-  LineTo(dc, r.right - 1, r.bottom - 1);
-  MoveToEx(dc, r.right - 1, r.top, nullptr);
-  LineTo(dc, r.left, r.bottom - 1);
-  RestoreDC(dc, -1);
-  DeleteObject(pen);
+  if (FEnhanced) PlayEnhMetafile(dc, FBytes, r);
+  else PlayPlaceableMetafile(dc, FBytes, r);
 }
 
 std::unique_ptr<TGraphic> TMetafile::Clone() const {

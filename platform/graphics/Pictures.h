@@ -172,7 +172,7 @@ protected:
 };
 
 // Enhanced (EMF) and placeable Windows metafiles. The bytes are kept and saved unchanged; drawing
-// shows a frame with a cross, since metafile records are not played.
+// plays the records the metafile player knows (Metafile.h) and skips the others.
 class TMetafile : public TGraphic {
   QEL_CLASS(TMetafile, TGraphic)
 public:

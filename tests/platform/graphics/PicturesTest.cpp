@@ -383,7 +383,8 @@ TEST(Pictures, EmptyStreamEmptiesAndGarbageIsRefused) {
   EXPECT_THROW(pic.LoadFromStream(badPng), EInvalidGraphic);
 }
 
-TEST(Pictures, MetafileDrawsAFrameWithACross) {
+TEST(Pictures, MetafileWithoutDrawingRecordsDrawsNothing) {
+  // No placeholder: only the metafile's own records draw (see MetafileTest).
   TMemoryStream s;
   s.WriteBytes(EmfHeader());
   s.SetPosition(0);
@@ -396,9 +397,8 @@ TEST(Pictures, MetafileDrawsAFrameWithACross) {
     TCanvas canvas(dc);
     canvas.StretchDraw(Rect(10, 10, 50, 50), &mf);
   }
-  EXPECT_NE(GetPixel(dc, 10, 10), RGB(255, 255, 255));
-  EXPECT_NE(GetPixel(dc, 30, 30), RGB(255, 255, 255));  // the cross
-  EXPECT_EQ(GetPixel(dc, 30, 12), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(255, 255, 255));
   DeleteDC(dc);
 }
 
