@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+// Metafiles name their fonts, and fontconfig keeps what it matched for them in caches it frees
+// only when the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 QGuiApplication& App() {
