@@ -1,5 +1,6 @@
 #include "output/QelCtrl.h"
 
+#include "output/QelCanvas.h"
 #include "output/QelUtil.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -15,6 +16,10 @@ const std::array<Byte, 44> Bar3of9Code = {
     0xC0, 0x60, 0xE0, 0x48, 0xC8, 0x68, 0x42, 0xC2, 0x62, 0x4A, 0x54, 0x51, 0x45, 0x15};
 const std::array<char16_t, 10> Bar2of5Char = {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9'};
 const std::array<Byte, 10> Bar2of5Code = {0x30, 0x88, 0x48, 0xC0, 0x28, 0xA0, 0x60, 0x18, 0x90, 0x50};
+
+void TQelBarCode::Print(TQelCanvas& QelCanvas, Integer x, Integer y, const QString& Str) {
+  PrintDC(QelCanvas.Handle(), QelCanvas.SelectBrush(), x, y, Str);
+}
 
 void TQelBarCode::ElementWidths(HDC Handle, Integer& n, Integer& w) const {
   n = NarrowWidth;

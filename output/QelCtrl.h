@@ -9,6 +9,8 @@
 
 namespace qel {
 
+class TQelCanvas;
+
 // The Code 39 characters and their patterns: bit 7 is the first of nine elements, bit 0 the
 // eighth, a set bit wide; the ninth is wide when fewer than three of the first eight are.
 extern const std::array<char16_t, 44> Bar3of9Char;
@@ -36,6 +38,9 @@ public:
 
   // The extent of the code along its direction in the context's pixels; draws nothing.
   virtual Integer BarCodeLength(HDC Handle, const QString& Code) = 0;
+  // Draws on the canvas's device context with the canvas's brush (made when it has none yet), so
+  // the bars take its colour and pattern.
+  void Print(TQelCanvas& QelCanvas, Integer x, Integer y, const QString& Str);
   // Draws the code with its top-left corner at (x, y), the bars filled with BrushHandle.
   virtual void PrintDC(HDC Handle, HBRUSH BrushHandle, Integer x, Integer y, const QString& Str) = 0;
 

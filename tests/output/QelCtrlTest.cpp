@@ -1,6 +1,8 @@
 // Barcode painters: the bars they fill and the lengths they report.
 #include "output/QelCtrl.h"
 
+#include "output/QelCanvas.h"
+
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"
 
@@ -155,6 +157,24 @@ TEST(BarCodeTest, BarsTakeTheBrushesLook) {
   EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc, 0, 4), RGB(255, 255, 255));
   DeleteObject(red);
+  DeleteDC(dc);
+}
+
+TEST(BarCodeTest, PrintOnACanvasUsesItsBrush) {
+  TQel3of9BarCode code;
+  code.Height = 5;
+  const HDC dc = CreateRasterDC(80, 8);
+  TQelCanvas canvas;
+  canvas.SetHandle(dc);
+  LOGBRUSH red;
+  red.lbStyle = BS_SOLID;
+  red.lbColor = RGB(255, 0, 0);
+  canvas.SetLogBrush(red);
+  code.Print(canvas, 2, 1, QStringLiteral("1"));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 2, 6), RGB(255, 255, 255));
+  canvas.SetHandle(0);
   DeleteDC(dc);
 }
 
