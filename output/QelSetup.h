@@ -84,6 +84,14 @@ public:
   void SetPrintSet(TQelPrintSettings which, Boolean value) { FPrintSet[which] = value; }
   void ClearSettings() { FPrintSet.fill(false); }
 
+  // The printer's unprintable border on each side, in inches, as the printer reports it.
+  void SetPrintAreas(Double left, Double top, Double right, Double bottom) {
+    FLeftPrintArea = left;
+    FTopPrintArea = top;
+    FRightPrintArea = right;
+    FBottomPrintArea = bottom;
+  }
+
   void SetPrintInfo(const TQelFilePrinterInfo& pinfo);
   void GetPrintInfo(TQelFilePrinterInfo& pinfo) const;
 

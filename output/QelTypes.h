@@ -25,6 +25,8 @@ constexpr Word QelObjPen = 2;
 constexpr Word QelObjBrush = 3;
 
 enum TQelShadePercent { spNone, spVeryDark, spDark, spMedDark, spMedium, spMedLight, spLight };
+inline constexpr const char* QelShadePercentNames[] = {"spNone",   "spVeryDark", "spDark", "spMedDark",
+                                                       "spMedium", "spMedLight", "spLight"};
 enum TQelCheckStyle { acsCross, acsCheck };
 enum TQelDrawType { dtArc, dtChord, dtPie };
 enum TQelPolyType { ptPolygon, ptPolyLine };

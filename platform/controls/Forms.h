@@ -8,6 +8,9 @@ namespace qel {
 constexpr Integer DefaultPixelsPerInch = 96;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+inline constexpr const char* WindowStateNames[] = {"wsNormal", "wsMinimized", "wsMaximized"};
+inline constexpr TEnumInfo WindowStateInfo("TWindowState", WindowStateNames);
 using TCloseEvent = TMethod<TObject*, TCloseAction&>;
 
 class TCustomForm : public TScrollingWinControl {

@@ -1,0 +1,230 @@
+#include "engine/WmrRep.h"
+
+#include "platform/classes/Published.h"
+#include "platform/classes/Streaming.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/RtlStrings.h"
+
+namespace qel {
+
+TWmrOverrideEvent CustomPreview;
+TWmrOverridePromptEvent CustomPrompt;
+TWmrOverrideEvent CustomStatus;
+TWmrDesignCreate WmrDesignCreate;
+
+// ---- component names -----------------------------------------------------------------------------
+
+namespace {
+
+QString StripFirst(const QString& s) {
+  if (s.size() > 4 && s.left(4).compare(QLatin1String("TWMR"), Qt::CaseInsensitive) == 0) return s.mid(4);
+  if (s.size() > 1 && (s.at(0) == QLatin1Char('T') || s.at(0) == QLatin1Char('t'))) return s.mid(1);
+  return s;
+}
+
+bool AsciiLetter(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+         c == QLatin1Char('_');
+}
+
+QString MakeValidIdent(QString s, bool strip) {
+  if (strip) s = StripFirst(s);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    const bool ok = AsciiLetter(c) || (i > 0 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    if (!ok) s[i] = QLatin1Char('_');
+  }
+  return s;
+}
+
+bool TrySetName(TComponent* component, const QString& ident) {
+  if (ident.trimmed().isEmpty() || !IsValidIdent(ident)) return false;
+  try {
+    component->SetName(ident);
+    return true;
+  } catch (const EComponentError&) {
+    return false;
+  }
+}
+
+} // namespace
+
+bool WmrAutoSetComponentName(TComponent* component, const QString& base, bool strip) {
+  const QString name = MakeValidIdent(base, strip);
+  if (name.trimmed().isEmpty() || !IsValidIdent(name)) return false;
+  if (TrySetName(component, name)) return true;
+  for (Integer n = 1;; ++n)
+    if (TrySetName(component, name + QString::number(n))) return true;
+}
+
+// ---- report --------------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* ReportIntegerNames[] = {"PixelsPerInch", "STop", "SLeft", "SWidth", "SHeight", "MTop", "MLeft"};
+constexpr const char* VersionNames[] = {"vQel1_0"};
+} // namespace
+
+QEL_DEFINE_CLASS(TWmrReport, c) {
+  c.Boolean("Minimized", &TWmrReport::Minimized, &TWmrReport::SetMinimized).Default(false);
+  c.Boolean("Prompt", &TWmrReport::Prompt, &TWmrReport::SetPrompt).Default(true);
+  c.Boolean("AutoRun", &TWmrReport::AutoRun, &TWmrReport::SetAutoRun).Default(false);
+  c.Event("OnPromptPrint", &TWmrReport::OnPromptPrint);
+  c.Event("OnBeforePrint", &TWmrReport::OnBeforePrint);
+  c.Event("OnAfterPrint", &TWmrReport::OnAfterPrint);
+  c.Boolean("SuppressStatus", &TWmrReport::SuppressStatus, &TWmrReport::SetSuppressStatus).Default(false);
+}
+
+namespace {
+// The resolution the report was designed in: its form's, also through frames owned by frames.
+Integer OwnerPixelsPerInch(TComponent* owner) {
+  for (TComponent* c = owner; c; c = c->Owner()) {
+    if (auto* form = dynamic_cast<TCustomForm*>(c)) return form->PixelsPerInch();
+    if (!dynamic_cast<TCustomFrame*>(c)) break;
+  }
+  return Screen()->DefaultPixelsPerInch();
+}
+} // namespace
+
+TWmrReport::TWmrReport(TComponent* owner) : TScrollBox(owner) {
+  FWidth = 400;
+  FHeight = 200;
+  TControl::SetVisible(false);
+  FPixelsPerInch = OwnerPixelsPerInch(owner);
+  if (InState(csDesigning)) {
+    HorzScrollBar()->SetVisible(false);
+    VertScrollBar()->SetVisible(false);
+    if (WmrDesignCreate) WmrDesignCreate(this);
+  }
+}
+
+void TWmrReport::SetPixelsPerInchR(Integer value) {
+  if (value == FPixelsPerInch) return;
+  FPixelsPerInch = value;
+  Invalidate();
+  if (FPage) FPage->Invalidate();
+}
+
+void TWmrReport::InsertPage(TWmrPage* page) {
+  WmrListInsert(FPages, page);
+  page->SetReport(this);
+  FPage = page;
+}
+
+void TWmrReport::RemovePage(TWmrPage* page) {
+  WmrListRemove(FPages, page);
+  if (page->Report() == this) page->SetReport(nullptr);
+  FPage = nullptr;
+}
+
+TWmrGrouppage* TWmrReport::ToolAddPage(TObject*) {
+  auto* page = NewComponent<TWmrGrouppage>(Owner());
+  try {
+    page->SetParent(this);
+    WmrAutoSetComponentName(page, QStringLiteral("ReportPage"), false);
+    page->SetCaption(QStringLiteral(" "));
+    page->SetOrder(FPages ? static_cast<Integer>(FPages->size()) : 0);
+  } catch (...) {
+    TComponentDeleter()(page);
+    throw;
+  }
+  return page;
+}
+
+bool TWmrReport::GetAllowDelete() const {
+  return !InState(csDesigning) || InState(csDestroying) || Parent() == nullptr;
+}
+
+void TWmrReport::SetParent(TWinControl* parent) {
+  inherited::SetParent(parent);
+  if (InState(csDesigning) && parent) PostMessage(this, WM_WMRCREATEPAGE);
+}
+
+void TWmrReport::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component && component == FPage) RemovePage(FPage);
+}
+
+void TWmrReport::BeforeDestruction() {
+  if (!GetAllowDelete()) {
+    const Integer answer = Application()->MessageBox(QString::fromUtf8(WmrRepMsg::DeleteReport),
+                                                      QString::fromUtf8(WmrRepMsg::DeleteReportCaption), MB_YESNO);
+    if (answer != IDYES) throw EAbort();
+  }
+  FQelDestroying = true;
+  inherited::BeforeDestruction();
+}
+
+void TWmrReport::Loaded() {
+  inherited::Loaded();
+  if (InState(csDesigning)) {
+    SetPixelsPerInchR(Screen()->DefaultPixelsPerInch());
+    Invalidate();
+    return;
+  }
+  if (auto* font = FontAs<TFont>(); font && !ParentFont() && font->PixelsPerInch() != FPixelsPerInch) {
+    const Integer height = font->Height();
+    font->SetPixelsPerInch(FPixelsPerInch);
+    font->SetHeight(height);
+    FontChanged();
+  }
+}
+
+void TWmrReport::ChangeScale(Integer multiplier, Integer divider) {
+  // At run time the report keeps the sizes it was designed with.
+  if (InState(csDesigning)) inherited::ChangeScale(multiplier, divider);
+}
+
+void TWmrReport::DefineProperties(TFiler& filer) {
+  inherited::DefineProperties(filer);
+  // One reader and one writer for the seven integers: the Tag says which one is meant while the
+  // property is defined, and is given back afterwards.
+  Integer* const fields[] = {&FPixelsPerInch, &FSTop, &FSLeft, &FSWidth, &FSHeight, &FMTop, &FMLeft};
+  auto field = [this, &fields]() -> Integer* {
+    const Integer tag = Tag();
+    return tag >= 0 && tag < 7 ? fields[tag] : nullptr;
+  };
+  const Integer savedTag = Tag();
+  for (Integer i = 0; i < 7; ++i) {
+    SetTag(i);
+    filer.DefineProperty(
+        QString::fromLatin1(ReportIntegerNames[i]),
+        [&field](TReader& r) {
+          const Integer v = r.ReadInteger();
+          if (Integer* f = field()) *f = v;
+        },
+        [&field](TWriter& w) {
+          Integer* f = field();
+          w.WriteInteger(f ? *f : 0);
+        },
+        true);
+  }
+  SetTag(savedTag);
+  filer.DefineProperty(
+      QStringLiteral("SAlign"),
+      [this](TReader& r) {
+        const Integer v = AlignInfo.ValueOf(r.ReadIdent());
+        if (v >= alNone && v <= alClient) FSAlign = static_cast<TAlign>(v);
+      },
+      [this](TWriter& w) { w.WriteIdent(AlignInfo.NameOf(FSAlign)); }, true);
+  filer.DefineProperty(
+      QStringLiteral("Version"),
+      [this](TReader& r) {
+        if (r.ReadIdent().compare(QLatin1String(VersionNames[0]), Qt::CaseInsensitive) == 0) FVersion = vQEL1_0;
+      },
+      [](TWriter& w) { w.WriteIdent(QString::fromLatin1(VersionNames[0])); }, true);
+}
+
+// ---- registration --------------------------------------------------------------------------------
+
+void RegisterWmrRepClasses() {
+  RegisterClasses({&TWmrReport::StaticClass(), &TWmrPage::StaticClass(), &TWmrGrouppage::StaticClass(),
+                   &TWmrBand::StaticClass(), &TWmrSubBand::StaticClass(), &TWmrSubDataBand::StaticClass(),
+                   &TWmrDataHeadBand::StaticClass(), &TWmrDataFootBand::StaticClass(),
+                   &TWmrOverlayBand::StaticClass(), &TWmrGroup::StaticClass(), &TWmrLevel::StaticClass()});
+}
+
+namespace {
+const bool ClassesRegistered = (RegisterWmrRepClasses(), true);
+} // namespace
+
+} // namespace qel

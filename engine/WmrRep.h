@@ -1,0 +1,719 @@
+#pragma once
+// The report components: the report, its group page with the registries of everything placed on
+// it, the bands and band kinds, the groups, and the band order the run walks.
+#include "data/WmrVar.h"
+#include "engine/PSetup.h"
+#include "output/QelTypes.h"
+#include "platform/classes/Controls.h"
+#include "platform/classes/Forms.h"
+#include "platform/classes/Messages.h"
+#include "platform/rtl/RtlLists.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qel {
+
+class TWmrReport;
+class TWmrPage;
+class TWmrGrouppage;
+class TWmrBand;
+class TWmrGroup;
+
+// ---- registries ----------------------------------------------------------------------------------
+
+// A registry list: made on its first insert, holding each item once, gone (nil) once empty.
+template <class T> using TWmrRegistry = std::unique_ptr<std::vector<T*>>;
+
+template <class T>
+void WmrListInsert(TWmrRegistry<T>& list, T* item) {
+  if (!list) list = std::make_unique<std::vector<T*>>();
+  if (std::find(list->begin(), list->end(), item) == list->end()) list->push_back(item);
+}
+
+template <class T>
+void WmrListRemove(TWmrRegistry<T>& list, T* item) {
+  if (!list) return;
+  auto it = std::find(list->begin(), list->end(), item);
+  if (it != list->end()) list->erase(it);
+  if (list->empty()) list.reset();
+}
+
+template <class T>
+bool WmrListHas(const TWmrRegistry<T>& list, const T* item) {
+  return list && std::find(list->begin(), list->end(), item) != list->end();
+}
+
+// ---- shared enumerations -------------------------------------------------------------------------
+
+enum TWmrBorderType { btNone, btSingle, btUnderLine, btSmall };
+inline constexpr const char* WmrBorderTypeNames[] = {"btNone", "btSingle", "btUnderLine", "btSmall"};
+inline constexpr TEnumInfo WmrBorderTypeInfo("TWmrBorderType", WmrBorderTypeNames);
+
+inline constexpr TEnumInfo QelShadePercentInfo("TQelShadePercent", QelShadePercentNames);
+
+enum TWmrOutputType { otNormal, otRichText };
+inline constexpr const char* WmrOutputTypeNames[] = {"otNormal", "otRichText"};
+inline constexpr TEnumInfo WmrOutputTypeInfo("TWmrOutputType", WmrOutputTypeNames);
+
+enum TWmrDataRange { drAllRecords, drSingleRecord };
+inline constexpr const char* WmrDataRangeNames[] = {"drAllRecords", "drSingleRecord"};
+inline constexpr TEnumInfo WmrDataRangeInfo("TWmrDataRange", WmrDataRangeNames);
+
+enum TWmrVersion { vQEL1_0 };
+
+enum TWmrBandStateFlag { bsPrinting };
+using TWmrBandState = TSet<TWmrBandStateFlag>;
+
+enum TWmrPageStateFlag { psArrangeBands, psUpdateVarList, psInsertBand };
+using TWmrPageState = TSet<TWmrPageStateFlag>;
+
+enum TWmrGroupPageStateFlag {
+  gpsPrintHead, gpsPrintPageHead, gpsPrintDetail, gpsPrintPageFoot, gpsPrintFoot, gpsPrintRepeats,
+  gpsPrintGroupHead, gpsPrintGroupFoot, gpsPrintOverLays
+};
+using TWmrGroupPageState = TSet<TWmrGroupPageStateFlag>;
+
+enum TWmrStatus { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
+
+// Messages the report components post themselves; the design surface handles them.
+constexpr Cardinal WM_WMRCREATEPAGE = WM_USER + 3;
+constexpr Cardinal WM_WMRADDBANDS = WM_USER + 4;
+
+// The texts of the deletion guards.
+namespace WmrRepMsg {
+inline const char* const NoDeleteGroup = "You are not allowed to delete a group outside of the page manager";
+inline const char* const NoDeleteBand = "You are not allowed to delete a band outside of the page manager.";
+inline const char* const DeleteReport = "Are you sure you want to delete this report?";
+inline const char* const DeleteReportCaption = "Delete?";
+inline const char* const NoDeleteGroupPage = "You cannot delete this Group Page";
+inline const char* const NoSubDataRepeat = "Look in the help on how to set repeat on a subdata band.";
+} // namespace WmrRepMsg
+
+// ---- events and hooks ----------------------------------------------------------------------------
+
+using TWmrPromptPrintEvent = TMethod<TWmrPage*, bool&>;
+using TWmrReportPrintEvent = TMethod<TWmrReport*>;
+using TWmrOnUpdateStatus = TMethod<TWmrPage*, TWmrStatus>;
+using TWmrOnNewPage = TMethod<TWmrPage*>;
+using TWmrOnBeforeNewPage = TMethod<TWmrPage*, bool&>;
+using TWmrPageAfterSkipEvent = TMethod<TWmrPage*>;
+using TWmrDataFilterEvent = TMethod<TObject*, bool&>;
+using TWmrPrintWhenEvent = TMethod<TWmrBand*, bool&>;
+using TWmrBandPrintEvent = TMethod<TWmrBand*>;
+
+using TWmrOverrideEvent = std::function<void(TWmrPage* page)>;
+using TWmrOverridePromptEvent = std::function<void(TWmrPage* page, bool& result)>;
+using TWmrDesignCreate = std::function<void(TWmrReport* report)>;
+
+// Procedure variables an application may set; empty until it does.
+extern TWmrOverrideEvent CustomPreview;
+extern TWmrOverridePromptEvent CustomPrompt;
+extern TWmrOverrideEvent CustomStatus;
+// Set by the design package; the report calls it while it is being designed.
+extern TWmrDesignCreate WmrDesignCreate;
+
+// What a band asks of the labels on it. The label base class implements it; the band's label
+// registry holds the label controls.
+class TWmrBandLabel {
+public:
+  virtual void Print(TWmrPage* page, Integer space) = 0;
+  virtual void StartPrint() = 0;
+  virtual Integer SpendHeight(TWmrPage* page, Integer space) = 0;
+  virtual Integer PrintHeight(TWmrPage* page, Integer space, Integer taken) = 0;
+  virtual bool EndPrint() const = 0;
+
+protected:
+  ~TWmrBandLabel() = default;
+};
+
+// Names a component the engine creates: the base, else the base followed by 1, 2, 3 ...
+bool WmrAutoSetComponentName(TComponent* component, const QString& base, bool strip);
+
+// ---- report --------------------------------------------------------------------------------------
+
+class TWmrReport : public TScrollBox {
+  QEL_CLASS(TWmrReport, TScrollBox)
+public:
+  explicit TWmrReport(TComponent* owner);
+
+  bool Minimized() const { return FMinimized; }
+  void SetMinimized(bool value) { FMinimized = value; }
+  bool Prompt() const { return FPrompt; }
+  void SetPrompt(bool value) { FPrompt = value; }
+  bool AutoRun() const { return FAutoRun; }
+  void SetAutoRun(bool value) { FAutoRun = value; }
+  bool SuppressStatus() const { return FSuppressStatus; }
+  void SetSuppressStatus(bool value) { FSuppressStatus = value; }
+  bool DesignPreview() const { return FDesignPreview; }
+  void SetDesignPreview(bool value) { FDesignPreview = value; }
+  bool CancelPrintJob() const { return FCancelPrintJob; }
+  void SetCancelPrintJob(bool value) { FCancelPrintJob = value; }
+  bool Printing() const { return FPrinting; }
+  const QString& ExceptionText() const { return FExceptionText; }
+
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInchR(Integer value);
+  Integer STop() const { return FSTop; }
+  void SetSTop(Integer v) { FSTop = v; }
+  Integer SLeft() const { return FSLeft; }
+  void SetSLeft(Integer v) { FSLeft = v; }
+  Integer SWidth() const { return FSWidth; }
+  void SetSWidth(Integer v) { FSWidth = v; }
+  Integer SHeight() const { return FSHeight; }
+  void SetSHeight(Integer v) { FSHeight = v; }
+  Integer MTop() const { return FMTop; }
+  void SetMTop(Integer v) { FMTop = v; }
+  Integer MLeft() const { return FMLeft; }
+  void SetMLeft(Integer v) { FMLeft = v; }
+  TAlign SAlign() const { return FSAlign; }
+  void SetSAlign(TAlign v) { FSAlign = v; }
+  TWmrVersion Version() const { return FVersion; }
+
+  // nullptr while the report has no page.
+  const std::vector<TWmrPage*>* Pages() const { return FPages.get(); }
+  TWmrPage* Page() const { return FPage; }
+  void InsertPage(TWmrPage* page);
+  void RemovePage(TWmrPage* page);
+  // Makes the report's page (a group page owned by the report's owner).
+  TWmrGrouppage* ToolAddPage(TObject* sender = nullptr);
+
+  bool GetAllowDelete() const;
+  bool OkDelete() const { return GetAllowDelete(); }
+  void SetParent(TWinControl* parent) override;
+
+  TWmrPromptPrintEvent OnPromptPrint;
+  TWmrReportPrintEvent OnBeforePrint;
+  TWmrReportPrintEvent OnAfterPrint;
+
+protected:
+  void DefineProperties(TFiler& filer) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
+  void Loaded() override;
+  void ChangeScale(Integer multiplier, Integer divider) override;
+
+private:
+  TWmrRegistry<TWmrPage> FPages;
+  TWmrPage* FPage = nullptr;
+  bool FPrompt = true;
+  bool FAutoRun = false;
+  Integer FSTop = 0, FSLeft = 0, FSWidth = 800, FSHeight = 400;
+  Integer FMTop = 0, FMLeft = 0;
+  TAlign FSAlign = alNone;
+  bool FMinimized = false;
+  TWmrVersion FVersion = vQEL1_0;
+  bool FCancelPrintJob = false;
+  bool FDesignPreview = false;
+  bool FSuppressStatus = false;
+  bool FPrinting = false;
+  QString FExceptionText;
+  bool FQelDestroying = false;
+  Integer FPixelsPerInch = DefaultPixelsPerInch;
+};
+
+// ---- page ----------------------------------------------------------------------------------------
+
+class TWmrPage : public TScrollBox, public TWmrVarHost {
+  QEL_CLASS(TWmrPage, TScrollBox)
+public:
+  explicit TWmrPage(TComponent* owner);
+  ~TWmrPage() override;
+
+  TWmrReport* Report() const { return FReport; }
+  void SetReport(TWmrReport* report) { FReport = report; }
+  TWmrPageSetup* PageSetup() const { return FPageSetup.get(); }
+
+  // Registries: nullptr while empty.
+  const std::vector<TControl*>* Labels() const { return FLabels.get(); }
+  const std::vector<TControl*>* VarList() const { return FVars.get(); }
+  const std::vector<TControl*>* TotalVars() const { return FTotalVars.get(); }
+  const std::vector<TWmrBand*>* Bands() const { return FBands.get(); }
+  const std::vector<TWmrLevel*>* Levels() const { return FLevels.get(); }
+  const std::vector<TWmrGroup*>* Groups() const { return FGroups.get(); }
+  const std::vector<TControl*>* DataSourceList() const { return FDataSourceList.get(); }
+  const std::vector<TWmrBand*>* SubBands() const { return FSubBands.get(); }
+  const std::vector<TWmrBand*>* SubDataBands() const { return FSubDataBands.get(); }
+  const std::vector<TWmrBand*>* DataHFBands() const { return FDataHFBands.get(); }
+  const std::vector<TWmrBand*>* OverLayBands() const { return FOverLayBands.get(); }
+
+  void InsertLabel(TControl* label);
+  void RemoveLabel(TControl* label);
+  void InsertVar(TControl* var, bool isTotal) override;
+  void RemoveVar(TControl* var) override;
+  void InsertLevel(TWmrLevel* level) override;
+  void RemoveLevel(TWmrLevel* level) override;
+  virtual void InsertBand(TWmrBand* band);
+  virtual void RemoveBand(TWmrBand* band);
+  virtual void InsertGroup(TWmrGroup* group);
+  virtual void RemoveGroup(TWmrGroup* group);
+  void InsertDataSourceGuide(TControl* guide);
+  void RemoveDataSourceGuide(TControl* guide);
+  void InsertSubBand(TWmrBand* band);
+  void RemoveSubBand(TWmrBand* band);
+  void InsertSubDataBand(TWmrBand* band);
+  void RemoveSubDataBand(TWmrBand* band);
+  void InsertDataHFBand(TWmrBand* band);
+  void RemoveDataHFBand(TWmrBand* band);
+  void InsertOverLayBand(TWmrBand* band);
+  void RemoveOverLayBand(TWmrBand* band);
+
+  // The five main bands.
+  TWmrBand* Head() const { return FHead; }
+  void SetHead(TWmrBand* b) { FHead = b; }
+  TWmrBand* Foot() const { return FFoot; }
+  void SetFoot(TWmrBand* b) { FFoot = b; }
+  TWmrBand* Detail() const { return FDetail; }
+  void SetDetail(TWmrBand* b) { FDetail = b; }
+  TWmrBand* PageHead() const { return FPageHead; }
+  void SetPageHead(TWmrBand* b) { FPageHead = b; }
+  TWmrBand* PageFoot() const { return FPageFoot; }
+  void SetPageFoot(TWmrBand* b) { FPageFoot = b; }
+
+  // Band order and the band lists of a run.
+  virtual void OrderBands();
+  void AddSubBand(TWmrBand* band, std::vector<TWmrBand*>& bandList);
+  void AddBand(TWmrBand* band, std::vector<TWmrBand*>& bandList);
+  void MakeList();
+  void MakeBandList(TWmrBand* band);
+  // Frees the band lists of a run.
+  void ClearLists();
+  using TBandLists = std::vector<std::vector<TWmrBand*>>;
+  const TBandLists* PageList() const { return FPageList.get(); }
+  const std::vector<TWmrBand*>& MainList() const { return FMainList; }
+  const std::vector<TWmrBand*>& OverLayList() const { return FOverLayList; }
+  // nullptr when the band has no list in this run.
+  const std::vector<TWmrBand*>* BandList(const TWmrBand* band) const;
+  Integer GetBandListHeight(TWmrBand* band) const;
+  void BandListSaveNewPage(TWmrBand* band, bool restore);
+
+  void DeleteAllGroups();
+  void SafeDelete();
+  bool GetAllowDelete() const;
+  bool OkDelete() const { return GetAllowDelete(); }
+  bool AllowDelete() const { return FAllowDelete; }
+  void SetAllowDelete(bool value) { FAllowDelete = value; }
+  void SetParent(TWinControl* parent) override;
+
+  const QString& PageName() const { return FPageName; }
+  virtual void SetPageName(const QString& value) { FPageName = value; }
+  Integer Order() const { return FOrder; }
+  virtual void SetOrder(Integer value);
+  TWmrPageState PageState() const { return FPageState; }
+  void SetPageState(TWmrPageState value) { FPageState = value; }
+
+  Integer PixelsPerInch() const;
+  TWmrUnits Units() const { return FPageSetup->Units(); }
+  Integer PageWidth() const;
+  Integer PageHeight() const;
+  // The next band prints at (x, y) of the printable area.
+  void Position(Integer x, Integer y);
+  Integer XPos() const { return FxPos; }
+  void SetXPos(Integer v) { FxPos = v; }
+  Integer YPos() const { return FyPos; }
+  void SetYPos(Integer v) { FyPos = v; }
+  Integer LastPagePos() const { return FLastPagePos; }
+  void SetLastPagePos(Integer v) { FLastPagePos = v; }
+  TDateTime StartDateTime() const { return FStartDateTime; }
+  TWmrGroupPageState GroupPageState() const { return FGroupPageState; }
+  void SetGroupPageState(TWmrGroupPageState v) { FGroupPageState = v; }
+
+  bool TwoPass() const { return FTwoPass; }
+  void SetTwoPass(bool v) { FTwoPass = v; }
+  bool ClipLabels() const { return FClipLabels; }
+  void SetClipLabels(bool v) { FClipLabels = v; }
+  TWmrBorderType BorderType() const { return FBorderType; }
+  void SetBorderType(TWmrBorderType v) { FBorderType = v; }
+  TWmrOutputType OutputType() const { return FOutputType; }
+  void SetOutputType(TWmrOutputType v) { FOutputType = v; }
+  const QString& QelFileName() const { return FQelFileName; }
+  void SetQelFileName(const QString& v) { FQelFileName = v; }
+  const QString& Description() const { return FDescription; }
+  void SetDescription(const QString& v) { FDescription = v; }
+  bool CloseDataSet() const { return FCloseDataSet; }
+  void SetCloseDataSet(bool v) { FCloseDataSet = v; }
+  TWmrDataRange DataRange() const { return FDataRange; }
+  void SetDataRange(TWmrDataRange v) { FDataRange = v; }
+  bool OmitLastPgFt() const { return FOmitLastPgFt; }
+  void SetOmitLastPgFt(bool v) { FOmitLastPgFt = v; }
+  const QString& RtfFile() const { return FRtfFile; }
+  void SetRtfFile(const QString& v) { FRtfFile = v; }
+  bool CloseDataSources() const { return FCloseDataSources; }
+  void SetCloseDataSources(bool v) { FCloseDataSources = v; }
+  bool NoDataQuit() const { return FNoDataQuit; }
+  void SetNoDataQuit(bool v) { FNoDataQuit = v; }
+  bool NoRecordCount() const { return FNoRecordCount; }
+  void SetNoRecordCount(bool v) { FNoRecordCount = v; }
+  bool GroupPageBreaks() const { return FGroupPageBreaks; }
+  void SetGroupPageBreaks(bool v) { FGroupPageBreaks = v; }
+  TStringList* NoDsgList() const { return FNoDsgList.get(); }
+  // The band manager window of this page, when one is open.
+  TComponent* PageManager() const { return FPageManager; }
+  void SetPageManager(TComponent* manager) { FPageManager = manager; }
+  // Asks the band manager to show the page's current structure.
+  void UpdatePageManager();
+
+  TNotifyEvent OnPreview;
+  TWmrOnUpdateStatus OnUpdateStatus;
+  TNotifyEvent OnUpdate;
+  TNotifyEvent OnDataStart;
+  TNotifyEvent OnDataSkip;
+  TNotifyEvent OnDataFinish;
+  TWmrDataFilterEvent OnDataFilter;
+  TNotifyEvent OnNoData;
+  TWmrOnNewPage OnNewPage;
+  TWmrOnBeforeNewPage OnBeforeNewPage;
+  TWmrPageAfterSkipEvent OnAfterDataSkip;
+
+protected:
+  void DefineProperties(TFiler& filer) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
+  void Destroy() override;
+  void Loaded() override;
+
+private:
+  std::vector<TWmrBand*> TakeOrdered(std::vector<TWmrBand*> candidates, bool lastOfEquals);
+  void AddTree(TWmrBand* band, std::vector<TWmrBand*>& bandList);
+
+  TWmrReport* FReport = nullptr;
+  TWmrRegistry<TControl> FLabels;
+  TWmrRegistry<TControl> FVars;
+  TWmrRegistry<TControl> FTotalVars;
+  TWmrRegistry<TWmrBand> FBands;
+  TWmrRegistry<TWmrLevel> FLevels;
+  TWmrRegistry<TWmrGroup> FGroups;
+  TWmrRegistry<TControl> FDataSourceList;
+  TWmrRegistry<TWmrBand> FSubBands;
+  TWmrRegistry<TWmrBand> FSubDataBands;
+  TWmrRegistry<TWmrBand> FDataHFBands;
+  TWmrRegistry<TWmrBand> FOverLayBands;
+  TWmrBand* FDetail = nullptr;
+  TWmrBand* FHead = nullptr;
+  TWmrBand* FFoot = nullptr;
+  TWmrBand* FPageHead = nullptr;
+  TWmrBand* FPageFoot = nullptr;
+  std::unique_ptr<TWmrPageSetup> FPageSetup;
+  std::unique_ptr<TStringList> FNoDsgList;
+  std::unique_ptr<TBandLists> FPageList;
+  std::vector<TWmrBand*> FMainList;
+  std::vector<TWmrBand*> FOverLayList;
+  // Bands already placed while the band order or the band lists are built: a band chain that
+  // loops back on itself is walked once.
+  std::vector<TWmrBand*> FPlaced;
+  TComponent* FPageManager = nullptr;
+  Integer FxPos = 0, FyPos = 0;
+  Integer FLastPagePos = 0;
+  bool FAllowDelete = false;
+  bool FClipLabels = false;
+  QString FPageName;
+  Integer FOrder = 0;
+  TDateTime FStartDateTime = 0;
+  TWmrPageState FPageState;
+  TWmrGroupPageState FGroupPageState;
+  TWmrBorderType FBorderType = btNone;
+  TWmrOutputType FOutputType = otNormal;
+  bool FTwoPass = false;
+  QString FQelFileName;
+  QString FDescription;
+  bool FCloseDataSet = false;
+  TWmrDataRange FDataRange = drAllRecords;
+  bool FOmitLastPgFt = false;
+  QString FRtfFile;
+  bool FCloseDataSources = true;
+  bool FNoDataQuit = false;
+  bool FNoRecordCount = false;
+  bool FGroupPageBreaks = false;
+};
+
+// The class that is created for a report; the band kinds, groups and guides sit only on it.
+class TWmrGrouppage : public TWmrPage {
+  QEL_CLASS(TWmrGrouppage, TWmrPage)
+public:
+  explicit TWmrGrouppage(TComponent* owner) : TWmrPage(owner) {}
+};
+
+// ---- bands ---------------------------------------------------------------------------------------
+
+// Room a band demands below it before it starts: another band's height times a count, plus a
+// number of pixels.
+class TWmrReserveSpace : public TPersistent {
+  QEL_CLASS(TWmrReserveSpace, TPersistent)
+public:
+  explicit TWmrReserveSpace(TWmrBand* owner) : FOwner(owner) {}
+  TWmrBand* Owner() const { return FOwner; }
+  TWmrBand* Band() const { return FBand; }
+  void SetBand(TWmrBand* band) { FBand = band; }
+  Integer BandCount() const { return FBandCount; }
+  void SetBandCount(Integer v) { FBandCount = v; }
+  Integer Space() const { return FSpace; }
+  void SetSpace(Integer v) { FSpace = v; }
+  Integer Reserve() const;
+
+private:
+  TWmrBand* FOwner;
+  TWmrBand* FBand = nullptr;
+  Integer FBandCount = 1;
+  Integer FSpace = 0;
+};
+
+class TWmrBand : public TCustomPanel {
+  QEL_CLASS(TWmrBand, TCustomPanel)
+public:
+  explicit TWmrBand(TComponent* owner);
+  ~TWmrBand() override;
+
+  TWmrPage* Page() const { return FPage; }
+  // The page's parent as a report; raises when the page sits on anything else.
+  TWmrReport* Report() const;
+  const std::vector<TControl*>* Labels() const { return FLabels.get(); }
+  void InsertLabel(TControl* label);
+  void RemoveLabel(TControl* label);
+
+  // Whether the band prints; the control itself stays visible while it is designed.
+  bool PrintVisible() const { return FVisible; }
+  virtual void SetVisible(bool value) override;
+  bool Stretch() const { return FStretch; }
+  virtual void SetStretch(bool value);
+  bool NewPage() const { return FNewPage; }
+  virtual void SetNewPage(bool value);
+  bool NewPageRepeat() const { return FNewPageRepeat; }
+  virtual void SetNewPageRepeat(bool value);
+  bool KeepTogether() const { return FKeepTogether; }
+  void SetKeepTogether(bool v) { FKeepTogether = v; }
+  TWmrBorderType BorderType() const { return FBorderType; }
+  virtual void SetBorderType(TWmrBorderType value);
+  TQelShadePercent Shade() const { return FShade; }
+  virtual void SetShade(TQelShadePercent value);
+  const QString& BandName() const { return FBandName; }
+  void SetBandName(const QString& value);
+  TWmrLevel* Updatelevel() const { return FUpdateLevel; }
+  void SetUpdatelevel(TWmrLevel* level) { FUpdateLevel = level; }
+  TWmrReserveSpace* ReserveSpace() const { return FReserveSpace.get(); }
+  Integer Order() const { return FOrder; }
+  virtual void SetOrder(Integer value);
+  // Without anything else (the band order renumbers this way).
+  void SetOrderDirect(Integer value) { FOrder = value; }
+  TWmrBand* Band() const { return FBand; }
+  void SetBand(TWmrBand* band) { FBand = band; }
+  virtual TWmrBand* GetMainBand();
+  TWmrBand* MainBand() { return GetMainBand(); }
+
+  Integer ListPos() const { return FListPos; }
+  void SetListPos(Integer v) { FListPos = v; }
+  bool SaveNewPage() const { return FSaveNewPage; }
+  void SetSaveNewPage(bool v) { FSaveNewPage = v; }
+  void SetNewPageDirect(bool v) { FNewPage = v; }
+  bool EndPrint() const { return FEndPrint; }
+  void SetEndPrint(bool v) { FEndPrint = v; }
+  bool FirstPass() const { return FFirstPass; }
+  bool Continued() const { return FContinued; }
+  void SetContinued(bool v) { FContinued = v; }
+  TWmrBandState BandState() const { return FBandState; }
+
+  bool GetAllowDelete() const;
+  bool OkDelete() const { return GetAllowDelete(); }
+  bool AllowDelete() const { return FAllowDelete; }
+  void SetAllowDelete(bool v) { FAllowDelete = v; }
+  void SafeDelete();
+
+  void SetParent(TWinControl* parent) override;
+  void SetName(const QString& newName) override;
+  Integer PixelsPerInch() const;
+
+  // What the page asks while it prints.
+  bool GetPrintOk();
+  bool PrintOk() { return GetPrintOk(); }
+  Integer GetPrintHeight();
+  Integer PHeight() { return GetPrintHeight(); }
+  void StartPrint();
+  Integer SpendHeight(TWmrPage* page, Integer space);
+  void FinishedPrint() { FBandState.Exclude(bsPrinting); }
+  void BeforePrint();
+  void AfterPrint();
+
+  TWmrPrintWhenEvent OnPrintWhen;
+  TWmrBandPrintEvent OnBeforePrint;
+  TWmrBandPrintEvent OnAfterPrint;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
+  void Loaded() override;
+  // The labels placed directly on the band (its own child controls), as the labels answer.
+  std::vector<TWmrBandLabel*> ChildLabels() const;
+  // Design-time reordering after an ordering property changed.
+  void Reorder();
+
+  TWmrBand* FBand = nullptr;
+  Integer FOrder = 0;
+
+private:
+  TWmrRegistry<TControl> FLabels;
+  bool FVisible = true;
+  bool FStretch = false;
+  QString FBandName;
+  bool FAllowDelete = false;
+  TWmrPage* FPage = nullptr;
+  TWmrLevel* FUpdateLevel = nullptr;
+  bool FEndPrint = false;
+  bool FFirstPass = false;
+  Integer FListPos = -1;
+  bool FNewPage = false;
+  bool FNewPageRepeat = false;
+  TWmrBandState FBandState;
+  bool FContinued = false;
+  TWmrBorderType FBorderType = btNone;
+  std::unique_ptr<TWmrReserveSpace> FReserveSpace;
+  bool FKeepTogether = false;
+  bool FSaveNewPage = false;
+  TQelShadePercent FShade = spNone;
+};
+
+// A band printed with the band it hangs on, above or below it.
+class TWmrSubBand : public TWmrBand {
+  QEL_CLASS(TWmrSubBand, TWmrBand)
+public:
+  explicit TWmrSubBand(TComponent* owner) : TWmrBand(owner) {}
+  bool Above() const { return FAbove; }
+  virtual void SetAbove(bool value);
+  void SetAboveDirect(bool value) { FAbove = value; }
+  void SetParent(TWinControl* parent) override;
+  TWmrBand* GetMainBand() override;
+
+private:
+  bool FAbove = false;
+};
+
+// A band that walks data of its own, printed once per record of it.
+class TWmrSubDataBand : public TWmrBand {
+  QEL_CLASS(TWmrSubDataBand, TWmrBand)
+public:
+  explicit TWmrSubDataBand(TComponent* owner) : TWmrBand(owner) {}
+  bool CloseDataSet() const { return FCloseDataSet; }
+  void SetCloseDataSet(bool v) { FCloseDataSet = v; }
+  TWmrDataRange DataRange() const { return FDataRange; }
+  void SetDataRange(TWmrDataRange v) { FDataRange = v; }
+  bool DataIsFinished() const { return FDataIsFinished; }
+  void SetDataIsFinished(bool v) { FDataIsFinished = v; }
+  void SetNewPageRepeat(bool value) override;
+  void SetParent(TWinControl* parent) override;
+  TWmrBand* GetMainBand() override;
+
+  TNotifyEvent OnDataStart;
+  TNotifyEvent OnDataSkip;
+  TNotifyEvent OnDataFinish;
+  TMethod<TWmrSubDataBand*> OnAfterDataSkip;
+  TWmrDataFilterEvent OnDataFilter;
+
+protected:
+  void DefineProperties(TFiler& filer) override;
+
+private:
+  bool FDataIsFinished = false;
+  TWmrDataRange FDataRange = drAllRecords;
+  bool FCloseDataSet = false;
+};
+
+// Printed once before the records of the sub-data band named by Band.
+class TWmrDataHeadBand : public TWmrBand {
+  QEL_CLASS(TWmrDataHeadBand, TWmrBand)
+public:
+  explicit TWmrDataHeadBand(TComponent* owner) : TWmrBand(owner) {}
+  void SetParent(TWinControl* parent) override;
+  TWmrBand* GetMainBand() override;
+};
+
+// Printed once after the records of the sub-data band named by Band.
+class TWmrDataFootBand : public TWmrDataHeadBand {
+  QEL_CLASS(TWmrDataFootBand, TWmrDataHeadBand)
+public:
+  explicit TWmrDataFootBand(TComponent* owner) : TWmrDataHeadBand(owner) {}
+};
+
+// Printed on every page, at its start (First) or its end, at a fixed position.
+class TWmrOverlayBand : public TWmrBand {
+  QEL_CLASS(TWmrOverlayBand, TWmrBand)
+public:
+  explicit TWmrOverlayBand(TComponent* owner) : TWmrBand(owner) {}
+  bool First() const { return FFirst; }
+  virtual void SetFirst(bool value);
+  Integer TopOffset() const { return FTopOffset; }
+  void SetTopOffset(Integer v) { FTopOffset = v; }
+  Integer LeftOffset() const { return FLeftOffset; }
+  void SetLeftOffset(Integer v) { FLeftOffset = v; }
+  bool UseMargins() const { return FUseMargins; }
+  void SetUseMargins(bool v) { FUseMargins = v; }
+  void SetParent(TWinControl* parent) override;
+
+private:
+  bool FFirst = true;
+  Integer FTopOffset = 0;
+  Integer FLeftOffset = 0;
+  bool FUseMargins = true;
+};
+
+// ---- groups --------------------------------------------------------------------------------------
+
+class TWmrGroup : public TControl {
+  QEL_CLASS(TWmrGroup, TControl)
+public:
+  explicit TWmrGroup(TComponent* owner);
+
+  TWinControl* Page() const { return Parent(); }
+  // The variable whose change breaks the group (a variable control of the page).
+  TControl* Variable() const { return FVariable; }
+  void SetVariable(TControl* var);
+  TWmrBand* Header() const { return FHeader; }
+  void SetHeader(TWmrBand* band) { FHeader = band; }
+  TWmrBand* Footer() const { return FFooter; }
+  void SetFooter(TWmrBand* band) { FFooter = band; }
+  bool Broken() const { return FBroken; }
+  void SetBroken(bool v) { FBroken = v; }
+  Integer Level() const { return FLevel; }
+  virtual void SetLevel(Integer value);
+  // Without renaming (the band order renumbers the groups this way).
+  void SetLevelDirect(Integer value) { FLevel = value; }
+  const QString& GroupName() const { return FGroupName; }
+  virtual void SetGroupName(const QString& value) { FGroupName = value; }
+
+  // Creates the header and footer bands with their levels on bandParent.
+  void AddBands(TWinControl* bandParent);
+  void DeleteBands();
+
+  bool GetAllowDelete() const;
+  bool OkDelete() const { return GetAllowDelete(); }
+  bool AllowDelete() const { return FAllowDelete; }
+  void SetAllowDelete(bool v) { FAllowDelete = v; }
+  void SafeDelete();
+
+  void SetParent(TWinControl* parent) override;
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  void SetName(const QString& newName) override;
+
+  TNotifyEvent OnCheckBroken;
+
+protected:
+  void DefineProperties(TFiler& filer) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void BeforeDestruction() override;
+  void Destroy() override;
+
+private:
+  TControl* FVariable = nullptr;
+  TWmrBand* FHeader = nullptr;
+  TWmrBand* FFooter = nullptr;
+  bool FShowHead = true;
+  bool FShowFoot = true;
+  bool FBroken = false;
+  Integer FLevel = 0;
+  QString FGroupName;
+  bool FAllowDelete = false;
+};
+
+// Registers the report classes with the class registry (done once when the unit loads).
+void RegisterWmrRepClasses();
+
+} // namespace qel
