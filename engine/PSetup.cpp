@@ -1,7 +1,7 @@
 #include "engine/PSetup.h"
 
 #include "engine/PSetup_p.h"
-#include "platform/classes/Controls.h"
+#include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/graphics/Gdi.h"

@@ -3,7 +3,7 @@
 // range and how the preview opens; translated to and from the printer setup record for a run.
 #include "output/QelSetup.h"
 #include "platform/classes/Components.h"
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <memory>
 

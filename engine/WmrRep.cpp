@@ -1,5 +1,7 @@
 #include "engine/WmrRep.h"
 
+#include "engine/WmrRep_p.h"
+
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/graphics/Graphics.h"
@@ -161,12 +163,7 @@ void TWmrReport::Loaded() {
     Invalidate();
     return;
   }
-  if (auto* font = FontAs<TFont>(); font && !ParentFont() && font->PixelsPerInch() != FPixelsPerInch) {
-    const Integer height = font->Height();
-    font->SetPixelsPerInch(FPixelsPerInch);
-    font->SetHeight(height);
-    FontChanged();
-  }
+  if (KeepFontHeightAt(Font(), ParentFont(), FPixelsPerInch)) FontChanged();
 }
 
 void TWmrReport::ChangeScale(Integer multiplier, Integer divider) {

@@ -4,8 +4,8 @@
 #include "data/WmrVar.h"
 #include "engine/PSetup.h"
 #include "output/QelTypes.h"
-#include "platform/classes/Controls.h"
-#include "platform/classes/Forms.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
 #include "platform/classes/Messages.h"
 #include "platform/rtl/RtlLists.h"
 

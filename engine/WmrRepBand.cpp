@@ -1,6 +1,8 @@
 // Bands, the band kinds and groups.
 #include "engine/WmrRep.h"
 
+#include "engine/WmrRep_p.h"
+
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/graphics/Graphics.h"
@@ -158,12 +160,7 @@ void TWmrBand::Notification(TComponent* component, TOperation operation) {
 void TWmrBand::Loaded() {
   inherited::Loaded();
   if (InState(csDesigning)) return;
-  if (auto* font = FontAs<TFont>(); font && !ParentFont() && font->PixelsPerInch() != PixelsPerInch()) {
-    const Integer height = font->Height();
-    font->SetPixelsPerInch(PixelsPerInch());
-    font->SetHeight(height);
-    FontChanged();
-  }
+  if (KeepFontHeightAt(Font(), ParentFont(), PixelsPerInch())) FontChanged();
 }
 
 std::vector<TWmrBandLabel*> TWmrBand::ChildLabels() const {

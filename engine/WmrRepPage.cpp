@@ -1,6 +1,8 @@
 // The report page: its registries, parent rules, stored form and small services.
 #include "engine/WmrRep.h"
 
+#include "engine/WmrRep_p.h"
+
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/graphics/Graphics.h"
@@ -253,12 +255,7 @@ void TWmrPage::Loaded() {
     OrderBands();
     return;
   }
-  if (auto* font = FontAs<TFont>(); font && !ParentFont() && font->PixelsPerInch() != PixelsPerInch()) {
-    const Integer height = font->Height();
-    font->SetPixelsPerInch(PixelsPerInch());
-    font->SetHeight(height);
-    FontChanged();
-  }
+  if (KeepFontHeightAt(Font(), ParentFont(), PixelsPerInch())) FontChanged();
 }
 
 void TWmrPage::DefineProperties(TFiler& filer) {

@@ -3,7 +3,7 @@
 // report definitions, and a report built in code with every kind of band.
 #include "engine/PSetup_p.h"
 #include "engine/WmrRep.h"
-#include "platform/classes/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <gtest/gtest.h>
 
