@@ -217,7 +217,8 @@ void RegisterWmrRepClasses() {
   RegisterClasses({&TWmrReport::StaticClass(), &TWmrPage::StaticClass(), &TWmrGrouppage::StaticClass(),
                    &TWmrBand::StaticClass(), &TWmrSubBand::StaticClass(), &TWmrSubDataBand::StaticClass(),
                    &TWmrDataHeadBand::StaticClass(), &TWmrDataFootBand::StaticClass(),
-                   &TWmrOverlayBand::StaticClass(), &TWmrGroup::StaticClass(), &TWmrLevel::StaticClass()});
+                   &TWmrOverlayBand::StaticClass(), &TWmrGroup::StaticClass(), &TWmrLevel::StaticClass(),
+                   &TWmrDSGuide::StaticClass()});
 }
 
 namespace {

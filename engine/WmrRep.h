@@ -1,6 +1,7 @@
 #pragma once
 // The report components: the report, its group page with the registries of everything placed on
 // it, the bands and band kinds, the groups, and the band order the run walks.
+#include "data/QelDS.h"
 #include "data/WmrVar.h"
 #include "engine/PSetup.h"
 #include "output/QelTypes.h"
@@ -228,10 +229,10 @@ public:
 
   // Registries: nullptr while empty.
   const std::vector<TControl*>* Labels() const { return FLabels.get(); }
-  const std::vector<TControl*>* VarList() const { return FVars.get(); }
-  const std::vector<TControl*>* TotalVars() const { return FTotalVars.get(); }
+  const std::vector<TControl*>* VarList() const override { return FVars.get(); }
+  const std::vector<TControl*>* TotalVars() const override { return FTotalVars.get(); }
   const std::vector<TWmrBand*>* Bands() const { return FBands.get(); }
-  const std::vector<TWmrLevel*>* Levels() const { return FLevels.get(); }
+  const std::vector<TWmrLevel*>* Levels() const override { return FLevels.get(); }
   const std::vector<TWmrGroup*>* Groups() const { return FGroups.get(); }
   const std::vector<TControl*>* DataSourceList() const { return FDataSourceList.get(); }
   const std::vector<TWmrBand*>* SubBands() const { return FSubBands.get(); }
@@ -249,8 +250,8 @@ public:
   virtual void RemoveBand(TWmrBand* band);
   virtual void InsertGroup(TWmrGroup* group);
   virtual void RemoveGroup(TWmrGroup* group);
-  void InsertDataSourceGuide(TControl* guide);
-  void RemoveDataSourceGuide(TControl* guide);
+  void InsertDataSourceGuide(TControl* guide) override;
+  void RemoveDataSourceGuide(TControl* guide) override;
   void InsertSubBand(TWmrBand* band);
   void RemoveSubBand(TWmrBand* band);
   void InsertSubDataBand(TWmrBand* band);
@@ -353,7 +354,19 @@ public:
   TComponent* PageManager() const { return FPageManager; }
   void SetPageManager(TComponent* manager) { FPageManager = manager; }
   // Asks the band manager to show the page's current structure.
-  void UpdatePageManager();
+  void UpdatePageManager() override;
+  void Redraw() override { Invalidate(); }
+  TWmrLevel* DetailLevel() const override;
+  TWmrLevel* HeadLevel() const override;
+  TWmrLevel* PageHeadLevel() const override;
+  TQelDataSourceManager* DataSourceManager() const override { return FDataSourceManager.get(); }
+
+  // The page's main data: the data source's dataset, else the dataset set in code.
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* source) { FDataLink->SetDataSource(source); }
+  TDataSet* DataSet() const;
+  void SetDataSet(TDataSet* dataSet) { FDataSet = dataSet; }
+  TDataLink* DataLink() const { return FDataLink.get(); }
 
   TNotifyEvent OnPreview;
   TWmrOnUpdateStatus OnUpdateStatus;
@@ -397,6 +410,9 @@ private:
   TWmrBand* FPageFoot = nullptr;
   std::unique_ptr<TWmrPageSetup> FPageSetup;
   std::unique_ptr<TStringList> FNoDsgList;
+  std::unique_ptr<TDataLink> FDataLink;
+  TDataSet* FDataSet = nullptr;
+  std::unique_ptr<TQelDataSourceManager> FDataSourceManager;
   std::unique_ptr<TBandLists> FPageList;
   std::vector<TWmrBand*> FMainList;
   std::vector<TWmrBand*> FOverLayList;
@@ -433,6 +449,7 @@ class TWmrGrouppage : public TWmrPage {
   QEL_CLASS(TWmrGrouppage, TWmrPage)
 public:
   explicit TWmrGrouppage(TComponent* owner) : TWmrPage(owner) {}
+  bool IsGroupPage() const override { return true; }
 };
 
 // ---- bands ---------------------------------------------------------------------------------------
@@ -598,6 +615,12 @@ public:
   void SetDataRange(TWmrDataRange v) { FDataRange = v; }
   bool DataIsFinished() const { return FDataIsFinished; }
   void SetDataIsFinished(bool v) { FDataIsFinished = v; }
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* source) { FDataLink->SetDataSource(source); }
+  // The data source's dataset: a dataset set in code counts only through a data source.
+  TDataSet* DataSet() const { return FDataLink->DataSet(); }
+  void SetDataSet(TDataSet* dataSet) { FDataSet = dataSet; }
+  TDataLink* DataLink() const { return FDataLink.get(); }
   void SetNewPageRepeat(bool value) override;
   void SetParent(TWinControl* parent) override;
   TWmrBand* GetMainBand() override;
@@ -610,8 +633,11 @@ public:
 
 protected:
   void DefineProperties(TFiler& filer) override;
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
+  TDataSet* FDataSet = nullptr;
+  std::unique_ptr<TDataLink> FDataLink = std::make_unique<TDataLink>();
   bool FDataIsFinished = false;
   TWmrDataRange FDataRange = drAllRecords;
   bool FCloseDataSet = false;

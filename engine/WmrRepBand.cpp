@@ -294,6 +294,7 @@ QEL_DEFINE_CLASS(TWmrSubDataBand, c) {
   c.Integer("Order", &D::Order, &D::SetOrder).Default(0);
   c.Boolean("CloseDataSet", &D::CloseDataSet, &D::SetCloseDataSet).Default(false);
   c.Enum("DataRange", &D::DataRange, &D::SetDataRange, WmrDataRangeInfo).Default(drAllRecords);
+  c.Component("DataSource", &D::DataSource, &D::SetDataSource);
   c.Event("OnDataStart", &D::OnDataStart);
   c.Event("OnDataSkip", &D::OnDataSkip);
   c.Event("OnDataFinish", &D::OnDataFinish);
@@ -315,6 +316,16 @@ void TWmrSubDataBand::SetNewPageRepeat(bool value) {
     return;
   }
   TWmrBand::SetNewPageRepeat(value);
+}
+
+void TWmrSubDataBand::Notification(TComponent* component, TOperation operation) {
+  TWmrBand::Notification(component, operation);
+  if (operation != opRemove || !component) return;
+  if (component == FDataSet) FDataSet = nullptr;
+  if (component == DataSource()) {
+    SetDataSource(nullptr);
+    FDataSet = nullptr;
+  }
 }
 
 void TWmrSubDataBand::DefineProperties(TFiler& filer) {

@@ -39,6 +39,7 @@ QEL_DEFINE_CLASS(TWmrPage, c) {
   c.Component("PageHead", &P::PageHead, &P::SetPageHead);
   c.Component("PageFoot", &P::PageFoot, &P::SetPageFoot);
   c.String("RtfFile", &P::RtfFile, &P::SetRtfFile);
+  c.Component("DataSource", &P::DataSource, &P::SetDataSource);
   c.Boolean("CloseDataSources", &P::CloseDataSources, &P::SetCloseDataSources).Default(true);
   c.Boolean("NoDataQuit", &P::NoDataQuit, &P::SetNoDataQuit).Default(false);
   c.Event("OnNoData", &P::OnNoData);
@@ -52,7 +53,11 @@ QEL_DEFINE_CLASS(TWmrPage, c) {
 QEL_DEFINE_CLASS(TWmrGrouppage, c) {}
 
 TWmrPage::TWmrPage(TComponent* owner)
-    : TScrollBox(owner), FPageSetup(std::make_unique<TWmrPageSetup>()), FNoDsgList(std::make_unique<TStringList>()) {
+    : TScrollBox(owner),
+      FPageSetup(std::make_unique<TWmrPageSetup>()),
+      FNoDsgList(std::make_unique<TStringList>()),
+      FDataLink(std::make_unique<TDataLink>()),
+      FDataSourceManager(std::make_unique<TQelDataSourceManager>()) {
   SetColor(clWhite);
   FHeight = 400;
   FWidth = 9 * Screen()->DefaultPixelsPerInch();
@@ -117,6 +122,16 @@ void TWmrPage::InsertOverLayBand(TWmrBand* band) {
 }
 void TWmrPage::RemoveOverLayBand(TWmrBand* band) { WmrListRemove(FOverLayBands, band); }
 
+TDataSet* TWmrPage::DataSet() const { return DataSource() ? DataSource()->DataSet() : FDataSet; }
+
+namespace {
+TWmrLevel* LevelOf(const TWmrBand* band) { return band ? band->Updatelevel() : nullptr; }
+} // namespace
+
+TWmrLevel* TWmrPage::DetailLevel() const { return LevelOf(FDetail); }
+TWmrLevel* TWmrPage::HeadLevel() const { return LevelOf(FHead); }
+TWmrLevel* TWmrPage::PageHeadLevel() const { return LevelOf(FPageHead); }
+
 void TWmrPage::UpdatePageManager() {
   // The band manager refreshes itself from the page; without one there is nothing to tell.
   if (FPageManager && !InState(csDestroying)) PostMessage(FPageManager, WM_USER);
@@ -124,7 +139,17 @@ void TWmrPage::UpdatePageManager() {
 
 void TWmrPage::Notification(TComponent* component, TOperation operation) {
   inherited::Notification(component, operation);
-  if (operation != opRemove || !component || component == this) return;
+  if (!component || component == this) return;
+  if (auto* source = dynamic_cast<TDataSource*>(component)) {
+    if (operation == opRemove && source == DataSource()) {
+      SetDataSource(nullptr);
+      FDataSet = nullptr;
+    }
+    UpdatePageManager();
+    return;
+  }
+  if (operation != opRemove) return;
+  if (component == FDataSet) FDataSet = nullptr;
   auto* control = dynamic_cast<TControl*>(component);
   if (!control) return;
   bool changed = false;

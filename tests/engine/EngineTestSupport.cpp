@@ -1,13 +1,15 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "platform/classes/Published.h"
+#include "platform/db/DbMemory.h"
 
 namespace qel::test {
 
 QEL_DEFINE_CLASS(TReportForm, c) {}
 
 void EngineTest::SetUp() {
-  static const bool registered = (RegisterClass(TReportForm::StaticClass()), true);
+  static const bool registered =
+      (RegisterClasses({&TReportForm::StaticClass(), &TDataSource::StaticClass(), &TQelMemDataSet::StaticClass()}), true);
   (void)registered;
   auto printer = std::make_unique<TFakePrinter>();
   FPrinter = printer.get();

@@ -3,6 +3,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
 #include "platform/classes/Messages.h"
+#include "platform/db/DbMemory.h"
 
 namespace qel::test {
 namespace {
@@ -122,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongParentCase{"OverlayOnReport", OnPage<TWmrOverlayBand>,
                         [](TWmrGrouppage* p, TWmrPage*) { return p->Report(); }},
         WrongParentCase{"GroupOnPlainPage", OnPage<TWmrGroup>, [](TWmrGrouppage*, TWmrPage* q) { return q; }},
+        WrongParentCase{"GuideOnPlainPage", OnPage<TWmrDSGuide>, [](TWmrGrouppage*, TWmrPage* q) { return q; }},
         WrongParentCase{"LevelOnBand", OnPage<TWmrLevel>, [](TWmrGrouppage* p, TWmrPage*) { return p->Head(); }},
         WrongParentCase{"PageOnPage",
                         [](TWmrGrouppage* p, TReportForm*) -> TControl* { return p; },
@@ -156,6 +158,44 @@ TEST_F(ObjectModelTest, RemovedComponentsLeaveNoReferencesBehind) {
   EXPECT_EQ(g->Variable(), nullptr);
   g->Free();
   EXPECT_EQ(page->Groups(), nullptr);
+}
+
+TEST_F(ObjectModelTest, ADeletedDataSourceLeavesThePageAndItsBandsWithoutData) {
+  TWmrGrouppage* page = MakePage();
+  auto* data = NewComponent<TQelMemDataSet>(Form());
+  auto* source = NewComponent<TDataSource>(Form());
+  source->SetDataSet(data);
+  page->SetDataSource(source);
+  auto* d = MakeBand<TWmrSubDataBand>(page, QStringLiteral("D"), page->Detail());
+  d->SetDataSource(source);
+  EXPECT_EQ(page->DataSet(), data);
+  EXPECT_EQ(d->DataSet(), data);
+  source->Free();
+  EXPECT_EQ(page->DataSource(), nullptr);
+  EXPECT_EQ(page->DataSet(), nullptr);
+  EXPECT_EQ(d->DataSource(), nullptr);
+  // A dataset given in code: the page reads it, a sub-data band only through a data source.
+  page->SetDataSet(data);
+  d->SetDataSet(data);
+  EXPECT_EQ(page->DataSet(), data);
+  EXPECT_EQ(d->DataSet(), nullptr);
+  data->Free();
+  EXPECT_EQ(page->DataSet(), nullptr);
+}
+
+TEST_F(ObjectModelTest, ThePageTellsLevelsAndVariablesItsBandLevels) {
+  TWmrGrouppage* page = MakePage();
+  TWmrVarHost* host = page;
+  EXPECT_TRUE(host->IsGroupPage());
+  EXPECT_EQ(host->DetailLevel(), nullptr);
+  auto* level = NewComponent<TWmrLevel>(Form());
+  level->SetParent(page);
+  page->Detail()->SetUpdatelevel(level);
+  EXPECT_EQ(host->DetailLevel(), level);
+  EXPECT_EQ(host->HeadLevel(), nullptr);
+  EXPECT_NE(host->DataSourceManager(), nullptr);
+  auto* plain = NewComponent<TWmrPage>(Form());
+  EXPECT_FALSE(static_cast<TWmrVarHost*>(plain)->IsGroupPage());
 }
 
 TEST_F(ObjectModelTest, AddBandsNamesBandsAndLevelsAfterTheGroup) {

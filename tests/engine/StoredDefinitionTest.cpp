@@ -54,6 +54,14 @@ protected:
     detailLevel->SetParent(page);
     page->Detail()->SetUpdatelevel(detailLevel);
     region->SetVariable(detailLevel);
+    auto* orders = NewComponent<TDataSource>(form);
+    orders->SetName(QStringLiteral("Orders"));
+    page->SetDataSource(orders);
+    lines->SetDataSource(orders);
+    auto* guide = NewComponent<TWmrDSGuide>(form);
+    guide->SetName(QStringLiteral("OrdersGuide"));
+    guide->SetParent(page);
+    guide->SetDataSource(orders);
   }
   // A form that knows the sample's handlers.
   TComponentPtr<TReportForm> SampleForm() const {
@@ -115,6 +123,11 @@ TEST_F(StoredDefinitionTest, LoadingRebuildsRegistriesInStreamOrderWithReference
   EXPECT_DOUBLE_EQ(page->PageSetup()->LeftMargin(), 1);
   EXPECT_EQ(page->PageSetup()->PreviewSettings()->Zoom(), azWidth);
   EXPECT_EQ(page->NoDsgList()->Count(), 1);
+  ASSERT_NE(page->DataSource(), nullptr);
+  EXPECT_EQ(page->DataSource()->Name(), "Orders");
+  EXPECT_EQ(static_cast<TWmrSubDataBand*>(copy->FindComponent("Lines"))->DataSource(), page->DataSource());
+  ASSERT_NE(page->DataSourceList(), nullptr);
+  EXPECT_EQ(page->DataSourceList()->front()->Name(), "OrdersGuide");
   page->OrderBands();
   EXPECT_EQ(NamesOf(page->Bands()),
             QStringList({"Head", "PageHead", "RegionHeader", "CityHeader", "Title", "Detail", "LinesHead", "Lines",
