@@ -8,6 +8,7 @@
 #include "platform/rtl/RtlMath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace qel {
@@ -127,7 +128,7 @@ void TQelMemo::UpdateMemo() {
   memo->SetFont(font.get());
   memo->SetWidth(FWidth);
   memo->SetWordWrap(true);
-  memo->SetHeight(std::abs(20 * FLineHeight));
+  memo->SetHeight(static_cast<Integer>(std::min<Int64>(20LL * FLineHeight, INT32_MAX)));
   memo->SetTabStep(std::max<Integer>(1, ppi / 2));
 
   TStringList paragraphs;
@@ -173,7 +174,10 @@ Integer TQelMemo::LastLine() const {
   return FRangeEnd >= 0 && FRangeEnd <= FMemoLines - 1 ? FRangeEnd : FMemoLines - 1;
 }
 
-Integer TQelMemo::PrintHeight() const { return (LastLine() - FirstLine() + 1) * FLineHeight; }
+Integer TQelMemo::PrintHeight() const {
+  const Int64 h = (static_cast<Int64>(LastLine()) - FirstLine() + 1) * FLineHeight;
+  return static_cast<Integer>(std::clamp<Int64>(h, INT32_MIN, INT32_MAX));
+}
 
 void TQelMemo::Print(TQelCanvas& canvas, Integer x, Integer y) {
   CanvasDrawing drawing(canvas);
@@ -191,8 +195,9 @@ void TQelMemo::Print(TQelMemoCanvas& canvas, Integer x, Integer y) {
   const Integer first = FirstLine(), last = LastLine();
   if (FMemoLines == 0 || last < first) return;
   for (Integer spot = first; spot <= last; ++spot) {
-    const Integer top = y + FLineHeight * (spot - first);
-    RECT r{x, top, x + FWidth, top + FLineHeight};
+    const auto clip = [](Int64 v) { return static_cast<Integer>(std::clamp<Int64>(v, INT32_MIN, INT32_MAX)); };
+    const Int64 top = y + static_cast<Int64>(FLineHeight) * (spot - first);
+    RECT r{x, clip(top), clip(static_cast<Int64>(x) + FWidth), clip(top + FLineHeight)};
     PrintLine(canvas, FMemoStrings->Get(spot), r, spot);
   }
 }

@@ -113,6 +113,18 @@ TEST(QelMemoLayout, TinyFontsAndResolutionsKeepALineAndAGridOfOnePixel) {
   EXPECT_EQ(memo.Parts().size(), 3u);
 }
 
+TEST(QelMemoLayout, AHugeHeightPercentageStaysInRange) {
+  TQelMemo memo;
+  memo.SetPixelsPerInch(96);
+  memo.SetWrapHeightPercent(2000000000);
+  SetText(memo, QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj"));
+  RecordingCanvas canvas;
+  memo.Print(canvas, 0, 0);
+  EXPECT_GE(memo.LineHeight(), 1);
+  EXPECT_EQ(memo.MemoLines(), 10);
+  EXPECT_GT(memo.PrintHeight(), 0);
+}
+
 struct GridCase {
   const char* Name;
   QString Line;
