@@ -122,7 +122,6 @@ private:
   void Cleanup();
   Integer LineOf(Int64 offset) const;
   void AddLine(Exception& e) const;
-  void Enter();
 
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
@@ -199,10 +198,7 @@ Integer RegisterFindGlobalComponent(TFindGlobalComponent finder);
 void UnregisterFindGlobalComponent(Integer id);
 TComponent* FindGlobalComponent(const QString& name);
 
-// Extended (80-bit) encoding of the binary form.
-void DoubleToExtended(double value, Byte out[10]);
-// False for NaN and infinities.
-bool ExtendedToDouble(const Byte in[10], double& value);
+// ---- the text form (TextForm.cpp)
 
 enum TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
 // Looks at the stream's next bytes; the position is kept.
@@ -211,6 +207,8 @@ TStreamOriginalFormat TestStreamFormat(TStream& stream);
 // given, receives the line of each entry and property.
 void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap = nullptr);
 void ObjectBinaryToText(TStream& input, TStream& output);
+
+// ---- whole definitions
 
 // A whole root definition in either form; reading detects the form.
 void WriteRootToStream(TStream& stream, TComponent* root, TStreamOriginalFormat format = sofText);

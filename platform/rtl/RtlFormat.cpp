@@ -1,6 +1,7 @@
 #include "platform/rtl/RtlFormat.h"
 
 #include "platform/rtl/RtlExceptions.h"
+#include "platform/rtl/RtlStrings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,14 +51,6 @@ QString BoolToStr(bool value, bool useBoolStrs) {
 
 namespace {
 
-int HexValue(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
 bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // The framework's integer reading (Val): blanks, a sign, decimal or hexadecimal digits, nothing after.
@@ -86,7 +79,7 @@ bool ParseInteger(const QString& s, int bits, Int64& out) {
   unsigned long long v = 0;
   for (; i < n; ++i) {
     if (hex) {
-      const int d = HexValue(s[i]);
+      const int d = HexDigitValue(s[i]);
       if (d < 0) return false;
       if (v > (umax >> 4)) return false;
       v = (v << 4) | static_cast<unsigned long long>(d);

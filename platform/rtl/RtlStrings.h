@@ -22,5 +22,7 @@ QString TrimRight(const QString& s);
 bool IsValidIdent(const QString& ident);
 QString StringOfChar(QChar c, Integer count);
 QString QuotedStr(const QString& s);
+// The value of an ASCII hexadecimal digit, or -1.
+int HexDigitValue(QChar c);
 
 } // namespace qel
