@@ -198,29 +198,13 @@ QEL_DEFINE_CLASS(TWmrPageSetup, c) {
 }
 
 TWmrPageSetup::TWmrPageSetup()
-    : FPreviewSettings(std::make_unique<TWmrPreviewSettings>()),
+    : FUM(std::make_unique<TWmrUnitMaster>()),
+      FPreviewSettings(std::make_unique<TWmrPreviewSettings>()),
       FQelPrinterSetup(std::make_unique<TQelPrinterSetup>()) {
   PageSetupPrinter().GetData(*FQelPrinterSetup);
 }
 
 TWmrPageSetup::~TWmrPageSetup() = default;
-
-double TWmrPageSetup::UnitToUnit(double value, TWmrUnits from, TWmrUnits to) {
-  if (from == to) return value;
-  double inches = 0;
-  switch (from) {
-    case unitInches: inches = value; break;
-    case unitMiliMeters: inches = value / 25.4; break;
-    case unitCentiMeters: inches = value / 2.54; break;
-    default: return 0;
-  }
-  switch (to) {
-    case unitInches: return inches;
-    case unitMiliMeters: return inches * 25.4;
-    case unitCentiMeters: return inches * 2.54;
-    default: return 0;
-  }
-}
 
 bool TWmrPageSetup::PageReading() const { return FPage && FPage->InState(csReading); }
 
@@ -274,8 +258,8 @@ void TWmrPageSetup::SetSize(TWmrPaperSize value) {
   FSize = value;
   for (const TPaperDims& d : PaperDims) {
     if (d.Size != value) continue;
-    FWidth = UnitToUnit(d.Width, d.Units, FUnits);
-    FHeight = UnitToUnit(d.Height, d.Units, FUnits);
+    FWidth = FUM->UnitToUnit(d.Width, d.Units, FUnits);
+    FHeight = FUM->UnitToUnit(d.Height, d.Units, FUnits);
     break;
   }
   if (FOrientation == poLandscape) std::swap(FWidth, FHeight);
@@ -285,8 +269,8 @@ void TWmrPageSetup::SetSize(TWmrPaperSize value) {
 void TWmrPageSetup::SetOrientation(TWmrPaperOrientation value) {
   if (value == FOrientation) return;
   if (FSize != psCustom) {
-    FHeight = UnitToUnit(FQelPrinterSetup->Length(), unitInches, FUnits);
-    FWidth = UnitToUnit(FQelPrinterSetup->Width(), unitInches, FUnits);
+    FHeight = FUM->UnitToUnit(FQelPrinterSetup->Length(), unitInches, FUnits);
+    FWidth = FUM->UnitToUnit(FQelPrinterSetup->Width(), unitInches, FUnits);
     const TWmrPaperOrientation current = FQelPrinterSetup->Orientation() == 2 ? poLandscape : poPortrait;
     if (value != poUseCurrent && value != current) std::swap(FWidth, FHeight);
   }
@@ -300,9 +284,9 @@ void TWmrPageSetup::SetUnits(TWmrUnits value) {
     const TWmrUnits from = FUnits;
     for (double* v : {&FWidth, &FHeight, &FLeftMargin, &FTopMargin, &FBottomMargin, &FRightMargin, &FLeftPrint,
                       &FTopPrint, &FBottomPrint, &FRightPrint})
-      *v = UnitToUnit(*v, from, value);
+      *v = FUM->UnitToUnit(*v, from, value);
     // A density: pixels per new unit are pixels per old unit times the old units in a new one.
-    FPixelsPerUnit *= UnitToUnit(1, value, from);
+    FPixelsPerUnit *= FUM->UnitToUnit(1, value, from);
   }
   FUnits = value;
   PageRefresh();
@@ -311,7 +295,7 @@ void TWmrPageSetup::SetUnits(TWmrUnits value) {
 bool TWmrPageSetup::AnyPrinters() const { return PageSetupPrinter().PrinterCount() > 0; }
 
 Integer TWmrPageSetup::PixelsPerInch() const {
-  return static_cast<Integer>(Round(FPixelsPerUnit * UnitToUnit(1, unitInches, FUnits)));
+  return static_cast<Integer>(Round(FPixelsPerUnit * FUM->UnitToUnit(1, unitInches, FUnits)));
 }
 
 Integer TWmrPageSetup::SourceDtoW(TWmrPaperSource source) const {
@@ -342,8 +326,8 @@ void TWmrPageSetup::WriteToAPS() {
     r.SetPaperSize(PaperCodes[FSize]);
     mark(apsPaperSize);
     if (FSize == psCustom || !printers) {
-      r.SetLength(UnitToUnit(FHeight, FUnits, unitInches));
-      r.SetWidth(UnitToUnit(FWidth, FUnits, unitInches));
+      r.SetLength(FUM->UnitToUnit(FHeight, FUnits, unitInches));
+      r.SetWidth(FUM->UnitToUnit(FWidth, FUnits, unitInches));
       mark(apsPaperLength);
       mark(apsPaperWidth);
     }
@@ -392,8 +376,8 @@ void TWmrPageSetup::ReadFromAPS() {
     }
   }
   if (FSize != psCustom) {
-    FHeight = UnitToUnit(r.Length(), unitInches, FUnits);
-    FWidth = UnitToUnit(r.Width(), unitInches, FUnits);
+    FHeight = FUM->UnitToUnit(r.Length(), unitInches, FUnits);
+    FWidth = FUM->UnitToUnit(r.Width(), unitInches, FUnits);
   }
   if (FSource != ppsUseCurrent) FSource = SourceWtoD(r.Source());
   if (FDuplex != pdUseCurrent)
@@ -404,7 +388,7 @@ void TWmrPageSetup::ReadFromAPS() {
   }
   if (printers) {
     const Integer dpi = PageSetupPrinter().LogPixelsX();
-    if (dpi > 0) FPixelsPerUnit = dpi * UnitToUnit(1, FUnits, unitInches);
+    if (dpi > 0) FPixelsPerUnit = dpi * FUM->UnitToUnit(1, FUnits, unitInches);
   }
   FColor = r.Color() == 2;
   if (FCopies != 0 && r.Copies() > 0 && r.Copies() <= 9999) FCopies = static_cast<TWmrPaperCopies>(r.Copies());
@@ -414,10 +398,10 @@ void TWmrPageSetup::ReadFromAPS() {
   }
   FCollatedCopies = r.CollatedCopies();
   FFormName = r.FormName();
-  FLeftPrint = UnitToUnit(r.LeftPrintArea(), unitInches, FUnits);
-  FTopPrint = UnitToUnit(r.TopPrintArea(), unitInches, FUnits);
-  FRightPrint = UnitToUnit(r.RightPrintArea(), unitInches, FUnits);
-  FBottomPrint = UnitToUnit(r.BottomPrintArea(), unitInches, FUnits);
+  FLeftPrint = FUM->UnitToUnit(r.LeftPrintArea(), unitInches, FUnits);
+  FTopPrint = FUM->UnitToUnit(r.TopPrintArea(), unitInches, FUnits);
+  FRightPrint = FUM->UnitToUnit(r.RightPrintArea(), unitInches, FUnits);
+  FBottomPrint = FUM->UnitToUnit(r.BottomPrintArea(), unitInches, FUnits);
   if (FAdjustMargin && FSize != psCustom) {
     if (FLeftMargin < FLeftPrint) SetLeftMargin(FLeftPrint);
     if (FRightMargin < FRightPrint) SetRightMargin(FRightPrint);

@@ -1,6 +1,7 @@
 #pragma once
 // The page setup of a report page: destination, paper, copies, quality, margins and units, page
 // range and how the preview opens; translated to and from the printer setup record for a run.
+#include "output/QelPaper.h"
 #include "output/QelSetup.h"
 #include "platform/classes/Components.h"
 #include "platform/controls/Forms.h"
@@ -11,7 +12,6 @@ namespace qel {
 
 class TComponent;
 
-enum TWmrUnits { unitInches, unitMiliMeters, unitCentiMeters };
 inline constexpr const char* WmrUnitsNames[] = {"unitInches", "unitMiliMeters", "unitCentiMeters"};
 inline constexpr TEnumInfo WmrUnitsInfo("TWmrUnits", WmrUnitsNames);
 
@@ -193,6 +193,7 @@ public:
   bool AdjustMargin() const { return FAdjustMargin; }
   void SetAdjustMargin(bool value) { FAdjustMargin = value; }
   TWmrPreviewSettings* PreviewSettings() const { return FPreviewSettings.get(); }
+  TWmrUnitMaster* UM() const { return FUM.get(); }
   TQelPrinterSetup* QelPrinterSetup() const { return FQelPrinterSetup.get(); }
   bool TextDriverCompatibility() const { return FTextDriverCompatibility; }
   void SetTextDriverCompatibility(bool value) { FTextDriverCompatibility = value; }
@@ -222,8 +223,6 @@ public:
   TWmrPaperSource SourceWtoD(Integer bin);
 
   void Assign(const TPersistent* source) override;
-  // Lengths between the setup's units (inches, millimetres, centimetres).
-  static double UnitToUnit(double value, TWmrUnits from, TWmrUnits to);
 
 protected:
   void DefineProperties(TFiler& filer) override;
@@ -246,6 +245,7 @@ private:
   double FLeftMargin = 0.5, FTopMargin = 0.5, FBottomMargin = 0.5, FRightMargin = 0.5;
   bool FColor = true;
   TWmrUnits FUnits = unitInches;
+  std::unique_ptr<TWmrUnitMaster> FUM;
   Integer FRangeStart = 0;
   Integer FRangeEnd = 0;
   TWmrDestination FDestination = destScreen;

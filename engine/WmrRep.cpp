@@ -5,7 +5,6 @@
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/rtl/RtlStrings.h"
 
 namespace qel {
 
@@ -13,51 +12,6 @@ TWmrOverrideEvent CustomPreview;
 TWmrOverridePromptEvent CustomPrompt;
 TWmrOverrideEvent CustomStatus;
 TWmrDesignCreate WmrDesignCreate;
-
-// ---- component names -----------------------------------------------------------------------------
-
-namespace {
-
-QString StripFirst(const QString& s) {
-  if (s.size() > 4 && s.left(4).compare(QLatin1String("TWMR"), Qt::CaseInsensitive) == 0) return s.mid(4);
-  if (s.size() > 1 && (s.at(0) == QLatin1Char('T') || s.at(0) == QLatin1Char('t'))) return s.mid(1);
-  return s;
-}
-
-bool AsciiLetter(QChar c) {
-  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-         c == QLatin1Char('_');
-}
-
-QString MakeValidIdent(QString s, bool strip) {
-  if (strip) s = StripFirst(s);
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const QChar c = s.at(i);
-    const bool ok = AsciiLetter(c) || (i > 0 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    if (!ok) s[i] = QLatin1Char('_');
-  }
-  return s;
-}
-
-bool TrySetName(TComponent* component, const QString& ident) {
-  if (ident.trimmed().isEmpty() || !IsValidIdent(ident)) return false;
-  try {
-    component->SetName(ident);
-    return true;
-  } catch (const EComponentError&) {
-    return false;
-  }
-}
-
-} // namespace
-
-bool WmrAutoSetComponentName(TComponent* component, const QString& base, bool strip) {
-  const QString name = MakeValidIdent(base, strip);
-  if (name.trimmed().isEmpty() || !IsValidIdent(name)) return false;
-  if (TrySetName(component, name)) return true;
-  for (Integer n = 1;; ++n)
-    if (TrySetName(component, name + QString::number(n))) return true;
-}
 
 // ---- report --------------------------------------------------------------------------------------
 
@@ -148,8 +102,8 @@ void TWmrReport::Notification(TComponent* component, TOperation operation) {
 
 void TWmrReport::BeforeDestruction() {
   if (!GetAllowDelete()) {
-    const Integer answer = Application()->MessageBox(QString::fromUtf8(WmrRepMsg::DeleteReport),
-                                                      QString::fromUtf8(WmrRepMsg::DeleteReportCaption), MB_YESNO);
+    const Integer answer = Application()->MessageBox(LoadStr(WmrMsg::DeleteReportQuestion),
+                                                      LoadStr(WmrMsg::DeleteCaption), MB_YESNO);
     if (answer != IDYES) throw EAbort();
   }
   FQelDestroying = true;

@@ -5,6 +5,8 @@
 #include "data/WmrVar.h"
 #include "engine/PSetup.h"
 #include "output/QelTypes.h"
+#include "output/WmrConst.h"
+#include "output/WmrUtil.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/classes/Messages.h"
@@ -83,15 +85,8 @@ enum TWmrStatus { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
 constexpr Cardinal WM_WMRCREATEPAGE = WM_USER + 3;
 constexpr Cardinal WM_WMRADDBANDS = WM_USER + 4;
 
-// The texts of the deletion guards.
-namespace WmrRepMsg {
-inline const char* const NoDeleteGroup = "You are not allowed to delete a group outside of the page manager";
-inline const char* const NoDeleteBand = "You are not allowed to delete a band outside of the page manager.";
-inline const char* const DeleteReport = "Are you sure you want to delete this report?";
-inline const char* const DeleteReportCaption = "Delete?";
-inline const char* const NoDeleteGroupPage = "You cannot delete this Group Page";
-inline const char* const NoSubDataRepeat = "Look in the help on how to set repeat on a subdata band.";
-} // namespace WmrRepMsg
+// Shown when repeat is asked of a sub-data band while it is designed.
+inline const char* const WmrNoSubDataRepeat = "Look in the help on how to set repeat on a subdata band.";
 
 // ---- events and hooks ----------------------------------------------------------------------------
 
@@ -129,9 +124,6 @@ public:
 protected:
   ~TWmrBandLabel() = default;
 };
-
-// Names a component the engine creates: the base, else the base followed by 1, 2, 3 ...
-bool WmrAutoSetComponentName(TComponent* component, const QString& base, bool strip);
 
 // ---- report --------------------------------------------------------------------------------------
 

@@ -133,7 +133,7 @@ bool TWmrBand::GetAllowDelete() const {
 }
 
 void TWmrBand::BeforeDestruction() {
-  if (!GetAllowDelete()) throw EInvalidOperation(QString::fromUtf8(WmrRepMsg::NoDeleteBand));
+  if (!GetAllowDelete()) throw EInvalidOperation(LoadStr(WmrMsg::DeleteBandOutsideManager));
   inherited::BeforeDestruction();
 }
 
@@ -312,7 +312,7 @@ TWmrBand* TWmrSubDataBand::GetMainBand() { return AttachedMainBand(this); }
 void TWmrSubDataBand::SetNewPageRepeat(bool value) {
   // A repeated sub-data band would walk its data again on every page.
   if (value && InState(csDesigning) && !InState(csReading)) {
-    Application()->MessageBox(QString::fromUtf8(WmrRepMsg::NoSubDataRepeat), Application()->Title());
+    Application()->MessageBox(QString::fromUtf8(WmrNoSubDataRepeat), Application()->Title());
     return;
   }
   TWmrBand::SetNewPageRepeat(value);
@@ -455,7 +455,7 @@ bool TWmrGroup::GetAllowDelete() const {
 }
 
 void TWmrGroup::BeforeDestruction() {
-  if (!GetAllowDelete()) throw EInvalidOperation(QString::fromUtf8(WmrRepMsg::NoDeleteGroup));
+  if (!GetAllowDelete()) throw EInvalidOperation(LoadStr(WmrMsg::DeleteGroupOutsideManager));
   inherited::BeforeDestruction();
 }
 

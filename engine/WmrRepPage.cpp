@@ -215,7 +215,7 @@ bool TWmrPage::GetAllowDelete() const {
 }
 
 void TWmrPage::BeforeDestruction() {
-  if (!GetAllowDelete()) throw EInvalidOperation(QString::fromUtf8(WmrRepMsg::NoDeleteGroupPage));
+  if (!GetAllowDelete()) throw EInvalidOperation(LoadStr(WmrMsg::CannotDeleteGroupPage));
   inherited::BeforeDestruction();
 }
 
@@ -257,7 +257,7 @@ Integer TWmrPage::PixelsPerInch() const {
 }
 
 namespace {
-double ToInches(const TWmrPageSetup& s, double v) { return TWmrPageSetup::UnitToUnit(v, s.Units(), unitInches); }
+double ToInches(const TWmrPageSetup& s, double v) { return s.UM()->UnitToUnit(v, s.Units(), unitInches); }
 } // namespace
 
 Integer TWmrPage::PageWidth() const {
