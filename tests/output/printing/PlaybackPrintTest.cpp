@@ -208,26 +208,7 @@ protected:
     rec.EndDoc();
     return rec.ReleaseQelFile();
   }
-  // The stored jobs of this title ("<dir>/jobs/job-7"), in job order, once there are count of them.
-  static QStringList WaitForJobs(const QString& title, int count) {
-    const QDir jobs(test::CupsTestDir() + QStringLiteral("/jobs"));
-    QStringList found;
-    for (int i = 0; i < 200; ++i) {
-      found.clear();
-      for (const QString& name : jobs.entryList({QStringLiteral("*.title")}, QDir::Files)) {
-        QFile file(jobs.filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || QString::fromUtf8(file.readAll()).trimmed() != title) continue;
-        const QString base = jobs.filePath(name.chopped(6));
-        if (QFile::exists(base + QStringLiteral(".pdf"))) found << base;
-      }
-      if (found.size() >= count) break;
-      QThread::msleep(100);
-    }
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-      return a.section(QLatin1Char('-'), -1).toInt() < b.section(QLatin1Char('-'), -1).toInt();
-    });
-    return found;
-  }
+  static QStringList WaitForJobs(const QString& title, int count) { return test::WaitForCupsJobs(title, count); }
 };
 
 TEST_F(CupsPlaybackTest, ALandscapePageTwoStaysInTheJobOfItsPaper) {

@@ -200,6 +200,8 @@ struct TSetRow {
   std::function<void(const DEVMODEW&)> Check;
 };
 
+void PrintTo(const TSetRow& row, std::ostream* os) { *os << row.Name; }
+
 class SetValuesTest : public PrintingTest, public ::testing::WithParamInterface<TSetRow> {};
 
 TEST_P(SetValuesTest, WritesThePrinterSettings) {

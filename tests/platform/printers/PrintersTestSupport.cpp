@@ -1,8 +1,12 @@
 #include "PrintersTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <unistd.h>
 
 namespace qel::test {
@@ -45,6 +49,26 @@ QString CupsTestSocket() { return CupsTestDir() + QStringLiteral("/cups.sock"); 
 bool CupsTestDaemonRunning() {
   const QFileInfo info(CupsTestSocket());
   return info.exists() && !info.isFile() && !info.isDir();
+}
+
+QStringList WaitForCupsJobs(const QString& title, int count) {
+  const QDir jobs(CupsTestDir() + QStringLiteral("/jobs"));
+  QStringList found;
+  for (int i = 0; i < 200; ++i) {
+    found.clear();
+    for (const QString& name : jobs.entryList({QStringLiteral("*.title")}, QDir::Files)) {
+      QFile file(jobs.filePath(name));
+      if (!file.open(QIODevice::ReadOnly) || QString::fromUtf8(file.readAll()).trimmed() != title) continue;
+      const QString base = jobs.filePath(name.chopped(6));
+      if (QFile::exists(base + QStringLiteral(".pdf"))) found << base;
+    }
+    if (found.size() >= count) break;
+    QThread::msleep(100);
+  }
+  std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+    return a.section(QLatin1Char('-'), -1).toInt() < b.section(QLatin1Char('-'), -1).toInt();
+  });
+  return found;
 }
 
 bool InCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }

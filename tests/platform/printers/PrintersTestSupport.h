@@ -23,6 +23,9 @@ QString CupsTestDir();
 QString CupsTestSocket();
 // Whether the daemon's socket exists.
 bool CupsTestDaemonRunning();
+// The stored job files ("<dir>/jobs/job-7", without extension) of the test queue's jobs with this
+// title, in job order, once there are count of them; fewer after about 20 seconds.
+QStringList WaitForCupsJobs(const QString& title, int count);
 // True when tests that need a service must run (CI=true).
 bool InCi();
 

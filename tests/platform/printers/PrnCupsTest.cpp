@@ -59,27 +59,7 @@ protected:
   static QString UniqueTitle(const char* what) {
     return QStringLiteral("Qel %1 %2 %3").arg(QLatin1String(what)).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
   }
-  // The stored job file bases ("<dir>/jobs/job-7") of the jobs with this title, in job order, once
-  // there are count of them; fewer after the timeout.
-  static QStringList WaitForJobs(const QString& title, int count) {
-    const QDir jobs(test::CupsTestDir() + QStringLiteral("/jobs"));
-    QStringList found;
-    for (int i = 0; i < 200; ++i) {
-      found.clear();
-      for (const QString& name : jobs.entryList({QStringLiteral("*.title")}, QDir::Files)) {
-        QFile file(jobs.filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || QString::fromUtf8(file.readAll()).trimmed() != title) continue;
-        const QString base = jobs.filePath(name.chopped(6));
-        if (QFile::exists(base + QStringLiteral(".pdf"))) found << base;
-      }
-      if (found.size() >= count) break;
-      QThread::msleep(100);
-    }
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-      return a.section(QLatin1Char('-'), -1).toInt() < b.section(QLatin1Char('-'), -1).toInt();
-    });
-    return found;
-  }
+  static QStringList WaitForJobs(const QString& title, int count) { return test::WaitForCupsJobs(title, count); }
   static QString WaitForJob(const QString& title) { return WaitForJobs(title, 1).value(0); }
   static QString Options(const QString& base) {
     QFile file(base + QStringLiteral(".options"));
