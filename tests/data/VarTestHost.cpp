@@ -1,5 +1,7 @@
 #include "tests/data/VarTestHost.h"
 
+#include "data/WmrTotal.h"
+#include "data/WmrVarKinds.h"
 #include "platform/classes/Published.h"
 #include "platform/db/DbMemory.h"
 #include "platform/db/DbSqlQuery.h"
@@ -50,6 +52,60 @@ void TTestPage::Notification(TComponent* component, TOperation operation) {
   if (component == PageHead) PageHead = nullptr;
 }
 
+std::vector<TWmrVar*> TTestPage::VarsOf(const TWmrLevel* level) const {
+  std::vector<TWmrVar*> vars;
+  if (FVars)
+    for (TControl* c : *FVars)
+      if (auto* v = dynamic_cast<TWmrVar*>(c); v && v->UpdateLevel() == level) vars.push_back(v);
+  return vars;
+}
+
+void TTestPage::UpdateDataLevel(const TWmrLevel* level) {
+  const auto vars = VarsOf(level);
+  for (TWmrVar* v : vars) v->UpdateLast();
+  for (TWmrVar* v : vars) v->SetUpdateMode(umNeedUpdate);
+  for (TWmrVar* v : vars) v->UpdateData();
+}
+
+void TTestPage::ResetDataLevel(const TWmrLevel* level) {
+  const auto vars = VarsOf(level);
+  for (TWmrVar* v : vars) v->UpdateLast();
+  for (TWmrVar* v : vars) v->SetUpdateMode(umNeedUpdate);
+  for (TWmrVar* v : vars) v->ResetData();
+}
+
+void TTestPage::ReverseUpdateDataLevel(const TWmrLevel* level) {
+  for (TWmrVar* v : VarsOf(level)) v->ReverseUpdate();
+}
+
+void TTestPage::ResetTotalLevel(const TWmrLevel* level) {
+  if (FTotals)
+    for (TControl* c : *FTotals)
+      if (auto* t = dynamic_cast<TWmrTotalvar*>(c)) t->ResetLevel(level);
+}
+
+void TTestPage::CloseTotals(const TWmrLevel* level) {
+  ResetTotalLevel(level);
+  if (FVars)
+    for (TControl* c : *FVars)
+      if (auto* t = dynamic_cast<TWmrTotalvar*>(c)) t->UpdateAtlevel(level);
+}
+
+void TTestPage::StartRun() {
+  if (FLevels)
+    for (size_t i = 0; i < FLevels->size(); ++i) (*FLevels)[i]->SetLevel(static_cast<Integer>(i));
+  if (!FVars) return;
+  for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->SetRunning(true);
+  for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->Initialize();
+}
+
+void TTestPage::EndRun(bool closeDataSources) {
+  if (FVars)
+    for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->SetRunning(false);
+  if (closeDataSources) FManager->CloseDataSources();
+  else FManager->ForgetDataSources();
+}
+
 TestForm::TestForm() : form(NewComponent<TForm>(nullptr)) {
   form->SetName("ReportForm");
   page = NewComponent<TTestPage>(form.get());
@@ -72,6 +128,8 @@ void TestForm::NumberLevels() {
 void RegisterDataTestClasses() {
   RegisterClasses({&TForm::StaticClass(), &TTestPage::StaticClass(), &TTestPlainPage::StaticClass(),
                    &TWmrLevel::StaticClass(), &TWmrDataSourceGuide::StaticClass(),
+                   &TWmrDBVar::StaticClass(), &TWmrExprVar::StaticClass(), &TWmrDateTimeVar::StaticClass(),
+                   &TWmrPageVar::StaticClass(), &TWmrTotalvar::StaticClass(),
                    &TDataSource::StaticClass(), &TQelMemDataSet::StaticClass(), &TTable::StaticClass(),
                    &TQelSqlQuery::StaticClass()});
 }

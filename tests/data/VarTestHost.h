@@ -3,7 +3,9 @@
 // data-source guides use, with the page's data-source manager and a count of the design-time
 // notifications it heard.
 #include "data/QelDS.h"
+#include "data/WmrTotal.h"
 #include "data/WmrVar.h"
+#include "data/WmrVarKinds.h"
 #include "platform/controls/Forms.h"
 
 #include <memory>
@@ -50,6 +52,23 @@ public:
   void SetHead(TWmrLevel* l) { Head = l; }
   TWmrLevel* GetPageHead() const { return PageHead; }
   void SetPageHead(TWmrLevel* l) { PageHead = l; }
+
+  // The engine's level routines: the variables of a level are those of VarList whose UpdateLevel
+  // it is, in VarList order.
+  std::vector<TWmrVar*> VarsOf(const TWmrLevel* level) const;
+  // Applies the current record: last := current, mark, refresh.
+  void UpdateDataLevel(const TWmrLevel* level);
+  // For a walk without records: last := current, mark, reset to null.
+  void ResetDataLevel(const TWmrLevel* level);
+  void ReverseUpdateDataLevel(const TWmrLevel* level);
+  // Every total starts the level afresh with its next value.
+  void ResetTotalLevel(const TWmrLevel* level);
+  // After a level's band list: its totals restart and their saved copies take the figures.
+  void CloseTotals(const TWmrLevel* level);
+  // A run: levels numbered, variables running and initialized (database variables open their
+  // data); its end: variables re-initialized and the manager emptied.
+  void StartRun();
+  void EndRun(bool closeDataSources = true);
 
   int ManagerUpdates = 0;
   int VarChanges = 0;
