@@ -67,12 +67,19 @@ void TWmrTotalvar::AddLevels() {
   FZero = NewLevelValue();
 }
 
-TWmrTotalvar::LevelState* TWmrTotalvar::StateOf(const TWmrLevel* level) {
-  if (!level) return nullptr;
+void TWmrTotalvar::FollowLevelCount() {
+  if (!InState(csDesigning) || Running()) return;
   TWmrVarHost* host = WmrVarHostOf(this);
   const auto* levels = host ? host->Levels() : nullptr;
-  // At design time levels come and go; the lists follow the page's count.
-  if (InState(csDesigning) && !Running() && levels && levels->size() != FDataNowList.size()) Initialize();
+  const size_t count = levels ? levels->size() : 0;
+  if (count != FDataNowList.size()) Initialize();
+}
+
+TWmrTotalvar::LevelState* TWmrTotalvar::StateOf(const TWmrLevel* level) {
+  if (!level) return nullptr;
+  FollowLevelCount();
+  TWmrVarHost* host = WmrVarHostOf(this);
+  const auto* levels = host ? host->Levels() : nullptr;
   const Integer index = level->Level();
   if (index < 0 || index >= LevelCount()) return nullptr;
   // The number must still name this level in this page's list.
@@ -88,6 +95,7 @@ TWmrData* TWmrTotalvar::Zero(TWmrTotalType type) {
 }
 
 TWmrData* TWmrTotalvar::GetLevelNow(const TWmrLevel* level, TWmrTotalType type) {
+  FollowLevelCount();
   if (UpdateMode() == umNeedUpdate) UpdateData();
   LevelState* state = StateOf(level);
   if (!state) return Zero(type);

@@ -82,6 +82,8 @@ private:
   };
   // The state of a level, or nullptr when the total has none for it.
   LevelState* StateOf(const TWmrLevel* level);
+  // At design time levels come and go: the lists are rebuilt when the page's count changed.
+  void FollowLevelCount();
   TWmrData* Zero(TWmrTotalType type);
   std::unique_ptr<TWmrData> NewLevelValue() const;
   static void SetTotalType(TWmrData& value, TWmrTotalType type);

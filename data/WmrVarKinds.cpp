@@ -146,7 +146,7 @@ void TWmrDBVar::UpdateData() {
     } else {
       value->SetIsNull(false);
       try {
-        ReadField(*field, *value, nullsAsValues);
+        ReadField(*field, *value);
       } catch (const std::exception&) {
         value->Reset();
       }
@@ -155,8 +155,8 @@ void TWmrDBVar::UpdateData() {
   SetUpdateMode(umNoUpdate);
 }
 
-void TWmrDBVar::ReadField(TField& field, TWmrData& value, bool nullsAsValues) {
-  (void)nullsAsValues;
+void TWmrDBVar::ReadField(TField& field, TWmrData& value) {
+  // Null fields reach here only from a table that reads them as values: as 0, False or ''.
   switch (field.DataType()) {
   case ftUnknown:
     value.Reset();

@@ -43,7 +43,7 @@ protected:
 
 private:
   void DataActiveChanged();
-  void ReadField(TField& field, TWmrData& value, bool nullsAsValues);
+  void ReadField(TField& field, TWmrData& value);
   Integer FFieldNo = -1;
   QString FDataField;
   std::unique_ptr<TFieldDataLink> FDataLink;
