@@ -1,8 +1,8 @@
 #include "data/WmrData.h"
 
 #include "output/WmrUtil.h"
-#include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
+#include "platform/controls/Controls.h"
 #include "platform/rtl/RtlCodePage.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlFormatDate.h"

@@ -7,9 +7,14 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace qel::test {
 namespace {
+
+// Table rows print as their names in test output.
+template <class C> requires requires(const C& c) { c.Name; }
+void PrintTo(const C& c, std::ostream* os) { *os << c.Name; }
 
 Currency Amount(double units) { return Currency::FromDouble(units); }
 

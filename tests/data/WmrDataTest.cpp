@@ -15,10 +15,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace qel::test {
 namespace {
+
+// Table rows print as their names in test output.
+template <class C> requires requires(const C& c) { c.Name; }
+void PrintTo(const C& c, std::ostream* os) { *os << c.Name; }
 
 // A value of the base class alone: what TWmrData itself offers.
 class TBareData : public TWmrData {

@@ -3,9 +3,9 @@
 // form, the Boolean texts, SuppressNulls, the text cases, FormatAsStream, the label repaint, and the
 // published settings with their stored defaults through the text form.
 #include "data/WmrData.h"
-#include "platform/controls/Controls.h"
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
+#include "platform/controls/Controls.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "tests/data/WmrTestValues.h"
 #include "tests/platform/rtl/RtlFormatFixtures.h"
@@ -15,10 +15,15 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace qel::test {
 namespace {
+
+// Table rows print as their names in test output.
+template <class C> requires requires(const C& c) { c.Name; }
+void PrintTo(const C& c, std::ostream* os) { *os << c.Name; }
 
 // Installs process-wide settings for the life of the object.
 class ScopedSettings {
