@@ -140,7 +140,10 @@ const FormatCase FormatCases[] = {
     {"DateTime_ZeroPatternIsTheEpoch", Dt(0), Plain("yyyy-mm-dd"), "1899-12-30", "1899-12-30"},
     {"DateTime_UpperHoursMinutesIsADatePattern", Dt(0.75), Plain("HH:MM"), "18:00", "18:00"},
 
+    {"Memo_Empty", Memo("A\r\nB"), Plain(), "A\r\nB", "A\r\nB"},
     {"Memo_PatternNotUsed", Memo("A;B"), Plain("000"), "A;B", "A;B"},
+    {"Unknown_Empty", Unknown(), Plain(), "Unknown type, check to see if field exists.",
+     "Unknown type, check to see if field exists."},
     {"Unknown_PatternNotUsed", Unknown(), Plain("000"), "Unknown type, check to see if field exists.",
      "Unknown type, check to see if field exists."},
 };
