@@ -1,7 +1,10 @@
 #include "data/WmrVar.h"
 
+#include "data/QelDS.h"
 #include "data/WmrCurr.h"
 #include "data/WmrFloat.h"
+#include "data/WmrTotal.h"
+#include "data/WmrVarKinds.h"
 #include "output/WmrConst.h"
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
@@ -199,5 +202,18 @@ void TWmrVar::DefineProperties(TFiler& filer) {
       QStringLiteral("ID"), [this](TReader& r) { ReadId(r); },
       [this](TWriter& w) { w.WriteIdent(WmrVarIdInfo.NameOf(FId)); }, true);
 }
+
+// ---- registration --------------------------------------------------------------------------------
+
+void RegisterWmrVarClasses() {
+  RegisterClasses({&TWmrLevel::StaticClass(), &TWmrDBVar::StaticClass(), &TWmrExprVar::StaticClass(),
+                   &TWmrDateTimeVar::StaticClass(), &TWmrPageVar::StaticClass(), &TWmrTotalvar::StaticClass(),
+                   &TWmrDSGuide::StaticClass(), &TWmrDataSourceGuide::StaticClass()});
+}
+
+namespace {
+// Whoever uses levels (every page does) can load definitions holding variables and guides.
+const bool ClassesRegistered = (RegisterWmrVarClasses(), true);
+} // namespace
 
 } // namespace qel

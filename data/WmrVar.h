@@ -209,6 +209,10 @@ private:
   bool FRunning = false;
 };
 
+// Registers the level, variable and guide classes with the stored-definition reader (done when
+// the library is loaded).
+void RegisterWmrVarClasses();
+
 // A new value of the kind (TWmrUnknown for dtypeUnknown).
 std::unique_ptr<TWmrData> WmrNewData(TWmrDataTypes type);
 
