@@ -82,6 +82,7 @@ using TWmrGroupPageState = TSet<TWmrGroupPageStateFlag>;
 enum TWmrStatus { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
 
 // Messages the report components post themselves; the design surface handles them.
+constexpr Cardinal WM_WMRUPDATEPAGEMANAGER = WM_USER + 1;
 constexpr Cardinal WM_WMRCREATEPAGE = WM_USER + 3;
 constexpr Cardinal WM_WMRADDBANDS = WM_USER + 4;
 

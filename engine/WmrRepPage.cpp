@@ -133,8 +133,9 @@ TWmrLevel* TWmrPage::HeadLevel() const { return LevelOf(FHead); }
 TWmrLevel* TWmrPage::PageHeadLevel() const { return LevelOf(FPageHead); }
 
 void TWmrPage::UpdatePageManager() {
-  // The band manager refreshes itself from the page; without one there is nothing to tell.
-  if (FPageManager && !InState(csDestroying)) PostMessage(FPageManager, WM_USER);
+  // The band manager rebuilds its lists from the page; without one there is nothing to tell.
+  if (FPageManager && InState(csDesigning) && !InState(csLoading) && !InState(csDestroying))
+    PostMessage(FPageManager, WM_WMRUPDATEPAGEMANAGER);
 }
 
 void TWmrPage::Notification(TComponent* component, TOperation operation) {
@@ -150,6 +151,7 @@ void TWmrPage::Notification(TComponent* component, TOperation operation) {
   }
   if (operation != opRemove) return;
   if (component == FDataSet) FDataSet = nullptr;
+  if (component == FPageManager) FPageManager = nullptr;
   auto* control = dynamic_cast<TControl*>(component);
   if (!control) return;
   bool changed = false;
@@ -189,7 +191,6 @@ void TWmrPage::Notification(TComponent* component, TOperation operation) {
       for (auto& list : *FPageList)
         for (auto it = list.begin(); it != list.end();) it = *it == band ? list.erase(it) : it + 1;
   }
-  if (component == FPageManager) FPageManager = nullptr;
   if (changed) UpdatePageManager();
 }
 

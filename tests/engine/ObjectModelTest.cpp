@@ -296,6 +296,33 @@ TEST_F(ObjectModelTest, EverySetParentOnAReportAsksForTheMainBands) {
   ProcessPostedMessages();
 }
 
+// A band manager that counts the refreshes it is asked for.
+class TManagerProbe : public TComponent {
+public:
+  explicit TManagerProbe(TComponent* owner) : TComponent(owner) {}
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_WMRUPDATEPAGEMANAGER) ++Refreshes;
+  }
+  int Refreshes = 0;
+};
+
+TEST_F(ObjectModelTest, TheBandManagerHearsOfStructuralChangesAtDesignTime) {
+  TWmrGrouppage* page = MakePage();
+  auto* manager = NewComponent<TManagerProbe>(Form());
+  page->SetPageManager(manager);
+  ProcessPostedMessages();
+  page->Detail()->SetBandName(QStringLiteral("Lines"));
+  ProcessPostedMessages();
+  EXPECT_EQ(manager->Refreshes, 0);
+  Form()->SetDesigning(true);
+  page->Detail()->SetBandName(QStringLiteral("Rows"));
+  MakeGroup(page, QStringLiteral("G"), 0)->SafeDelete();
+  ProcessPostedMessages();
+  EXPECT_GE(manager->Refreshes, 3);
+  manager->Free();
+  EXPECT_EQ(page->PageManager(), nullptr);
+}
+
 TEST_F(ObjectModelTest, ToolAddPageNamesAndNumbersThePage) {
   TWmrGrouppage* page = MakePage();
   EXPECT_EQ(page->Name(), "ReportPage");
