@@ -19,6 +19,7 @@
 
 namespace qel {
 
+class TQelOutput;
 class TWmrReport;
 class TWmrPage;
 class TWmrGrouppage;
@@ -322,6 +323,9 @@ public:
   void SetBorderType(TWmrBorderType v) { FBorderType = v; }
   TWmrOutputType OutputType() const { return FOutputType; }
   void SetOutputType(TWmrOutputType v) { FOutputType = v; }
+  // The output job the labels draw on while the page prints; nullptr otherwise.
+  TQelOutput* PrintTo() const { return FPrintTo; }
+  void SetPrintTo(TQelOutput* v) { FPrintTo = v; }
   const QString& QelFileName() const { return FQelFileName; }
   void SetQelFileName(const QString& v) { FQelFileName = v; }
   const QString& Description() const { return FDescription; }
@@ -424,6 +428,7 @@ private:
   TWmrGroupPageState FGroupPageState;
   TWmrBorderType FBorderType = btNone;
   TWmrOutputType FOutputType = otNormal;
+  TQelOutput* FPrintTo = nullptr;
   bool FTwoPass = false;
   QString FQelFileName;
   QString FDescription;

@@ -1,0 +1,626 @@
+#include "labels/WmrCtrl.h"
+
+#include "engine/WmrRep_p.h"
+#include "output/QelCanvas.h"
+#include "output/QelOut.h"
+#include "platform/classes/Published.h"
+#include "platform/classes/Streaming.h"
+#include "platform/controls/Forms.h"
+#include "platform/rtl/RtlExceptions.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qel {
+
+// ---- border routine ------------------------------------------------------------------------------
+
+namespace {
+void Strip(TQelCanvas& canvas, Integer x, Integer y, Integer w, Integer h) {
+  const RECT r{x, y, x + w, y + h};
+  canvas.FillRect(r);
+}
+
+void SilverStrips(TQelCanvas& canvas, const RECT& r) {
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(static_cast<TColor>(0xC0C0C0));
+  Strip(canvas, r.left, r.top, r.right - r.left, 1);
+  Strip(canvas, r.right - 1, r.top, 1, r.bottom - r.top);
+  Strip(canvas, r.left, r.bottom, r.right - r.left, 1);
+  Strip(canvas, r.left, r.top, 1, r.bottom - r.top);
+}
+} // namespace
+
+void WmrDrawBorder(TQelCanvas& canvas, const RECT& r, TWmrBorderType borderType, bool design) {
+  if (design && borderType != btSingle) {
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetMode(pmBlack);
+    canvas.Pen().SetStyle(borderType == btSmall ? psSolid : psDot);
+    if (borderType == btSmall) {
+      SilverStrips(canvas, r);
+    } else {
+      canvas.Brush().SetStyle(bsClear);
+      canvas.MoveTo(r.left, r.top);
+      canvas.LineTo(r.right, r.top);
+      canvas.LineTo(r.right, r.bottom);
+      canvas.LineTo(r.left, r.bottom);
+      canvas.LineTo(r.left, r.top);
+    }
+  }
+  if (borderType == btSingle || borderType == btUnderLine) {
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(clBlack);
+    if (borderType == btSingle) {
+      Strip(canvas, r.left, r.top, r.right - r.left + 1, 1);
+      Strip(canvas, r.right, r.top, 1, r.bottom - r.top);
+      Strip(canvas, r.left, r.top, 1, r.bottom - r.top);
+    }
+    Strip(canvas, r.left, r.bottom, r.right - r.left + 1, 1);
+    canvas.Brush().SetStyle(bsClear);
+  }
+  if (borderType == btSmall) {
+    canvas.Pen().SetStyle(psSolid);
+    SilverStrips(canvas, r);
+  }
+}
+
+// ---- label base ----------------------------------------------------------------------------------
+
+QEL_DEFINE_CLASS(TWmrLabel, c) {
+  using L = TWmrLabel;
+  c.Enum("ClipType", &L::ClipType, &L::SetClipType, WmrClipTypesInfo).Default(ctDefault);
+  c.Enum("AlignVertical", &L::AlignVertical, &L::SetAlignVertical, WmrVerticalAlignInfo).Default(laBottom);
+  c.Enum("AlignHorizontal", &L::AlignHorizontal, &L::SetAlignHorizontal, WmrHorizontalAlignInfo).Default(laLeft);
+  c.Enum("BorderType", &L::BorderType, &L::SetBorderType, WmrBorderTypeInfo).Default(btNone);
+  c.Integer("BorderMargin", &L::BorderMargin, &L::SetBorderMargin).Default(2);
+  c.Enum("Shade", &L::Shade, &L::SetShade, QelShadePercentInfo).Default(spNone);
+  c.Boolean("Transparent", &L::Transparent, &L::SetTransparent).Default(true);
+  c.Integer("RotateFont", &L::RotateFont, &L::SetRotateFont).Default(0);
+  c.Boolean("WrapText", &L::WrapText, &L::SetWrapText).Default(false);
+  c.Boolean("Stretch", &L::Stretch, &L::SetStretch).Default(false);
+  c.Integer("Row", &L::Row, &L::SetRow).Default(0);
+  c.Boolean("RtfPrint", &L::RtfPrint, &L::SetRtfPrint).Default(true);
+  c.Event("LabelPrintWhen", &L::LabelPrintWhen);
+  c.Event("OnBeforePrint", &L::OnBeforePrint);
+  c.Event("OnAfterPrint", &L::OnAfterPrint);
+}
+
+TWmrLabel::TWmrLabel(TComponent* owner)
+    : TGraphicControl(owner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()),
+      FWorkBrush(std::make_unique<TBrush>()) {
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  style.Exclude(csOpaque);
+  SetControlStyle(style);
+  SetBounds(Left(), Top(), 65, 17);
+}
+
+TWmrLabel::~TWmrLabel() = default;
+
+TWmrBand* TWmrLabel::Band() const { return dynamic_cast<TWmrBand*>(Parent()); }
+
+TWmrPage* TWmrLabel::Page() const {
+  TWmrBand* band = Band();
+  return band ? band->Page() : nullptr;
+}
+
+Integer TWmrLabel::PixelsPerInch() const {
+  TWmrBand* band = Band();
+  return band ? band->PixelsPerInch() : Screen()->PixelsPerInch();
+}
+
+void TWmrLabel::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  if (parent && !dynamic_cast<TWmrBand*>(parent)) throw EAbort();
+  if (TWmrBand* old = Band()) old->RemoveLabel(this);
+  if (auto* band = dynamic_cast<TWmrBand*>(parent)) band->InsertLabel(this);
+  inherited::SetParent(parent);
+}
+
+void TWmrLabel::Loaded() {
+  inherited::Loaded();
+  if (InState(csDesigning)) return;
+  if (KeepFontHeightAt(Font(), ParentFont(), PixelsPerInch())) FontChanged();
+}
+
+void TWmrLabel::LabelChanged() { Invalidate(); }
+
+void TWmrLabel::SetAlignVertical(TWmrVerticalAlign v) {
+  if (v == FAlignVertical) return;
+  FAlignVertical = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetAlignHorizontal(TWmrHorizontalAlign v) {
+  if (v == FAlignHorizontal) return;
+  FAlignHorizontal = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetBorderType(TWmrBorderType v) {
+  if (v == FBorderType) return;
+  FBorderType = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetBorderMargin(Integer v) {
+  if (v == FBorderMargin) return;
+  FBorderMargin = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetShade(TQelShadePercent v) {
+  if (v == FShade) return;
+  FShade = v;
+  if (v != spNone) SetTransparent(false);
+  LabelChanged();
+}
+
+void TWmrLabel::SetTransparent(bool v) {
+  TControlStyle style = ControlStyle();
+  if (v) style.Exclude(csOpaque);
+  else style.Include(csOpaque);
+  SetControlStyle(style);
+  LabelChanged();
+}
+
+void TWmrLabel::SetRotateFont(Word v) {
+  v = std::min<Word>(v, 360);
+  if (v == FRotateFont) return;
+  FRotateFont = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetWrapText(bool v) {
+  if (v == FWrapText) return;
+  FWrapText = v;
+  if (v && !InState(csLoading)) FStretch = true;
+  LabelChanged();
+}
+
+void TWmrLabel::SetStretch(bool v) {
+  if (v == FStretch) return;
+  FStretch = v;
+  LabelChanged();
+}
+
+void TWmrLabel::SetBrush(const TBrush* v) {
+  FBrush->Assign(v);
+  LabelChanged();
+}
+
+void TWmrLabel::SetPen(const TPen* v) {
+  FPen->Assign(v);
+  LabelChanged();
+}
+
+QString TWmrLabel::GetDataNow() { return GetDisplayText(); }
+QString TWmrLabel::GetDisplayText() { return Caption(); }
+
+bool TWmrLabel::PrintOk() {
+  if (!FIsVisible || FEndPrint) return false;
+  if (!LabelPrintWhen) return true;
+  // The handler must say yes; one that fails says no, without a message.
+  bool result = false;
+  try {
+    LabelPrintWhen(this, result);
+  } catch (...) {
+    return false;
+  }
+  return result;
+}
+
+bool TWmrLabel::ClipRect() const {
+  if (FClipType == ctClip) return true;
+  if (FClipType == ctNoClip) return false;
+  TWmrPage* page = Page();
+  return page && page->ClipLabels();
+}
+
+Word TWmrLabel::AlignFlags() const {
+  Word flags = 0;
+  if (FAlignVertical == laMiddle) flags = 24;
+  else if (FAlignVertical == laBottom) flags = 8;
+  if (FAlignHorizontal == laCenter) flags |= 6;
+  else if (FAlignHorizontal == laRight) flags |= 2;
+  return flags;
+}
+
+Integer TWmrLabel::XPos() const {
+  switch (FAlignHorizontal) {
+  case laCenter: return Left() + Width() / 2;
+  case laRight: return Left() + Width() - 1;
+  default: return Left() + 1;
+  }
+}
+
+Integer TWmrLabel::YPos() const {
+  switch (FAlignVertical) {
+  case laTop: return Top() + 1;
+  case laBottom: return Top() + Height() - 1;
+  default: return Top() + Height() / 2;
+  }
+}
+
+Integer TWmrLabel::GetXSpot(Integer x) const {
+  switch (FAlignHorizontal) {
+  case laCenter: return x + Width() / 2;
+  case laRight: return x + Width() - FBorderMargin;
+  default: return x + FBorderMargin;
+  }
+}
+
+Integer TWmrLabel::GetYSpot(Integer y) const {
+  switch (FAlignVertical) {
+  case laTop: return y + FBorderMargin;
+  case laMiddle: return y + Height() / 2;
+  case laBottom: return y + Height() - FBorderMargin;
+  case laCenterVert: return y + (Height() - (std::abs(Font()->Height()) * 4) / 3) / 2;
+  }
+  return y;
+}
+
+Integer TWmrLabel::GetTabPos() const {
+  switch (FAlignHorizontal) {
+  case laCenter: return Left() + Width() / 2;
+  case laRight: return Left() + Width();
+  default: return Left();
+  }
+}
+
+void TWmrLabel::BeforePrint() {
+  if (!OnBeforePrint) return;
+  try {
+    OnBeforePrint(this);
+  } catch (...) {
+    Application()->HandleException(this);
+  }
+}
+
+void TWmrLabel::AfterPrint() {
+  if (!OnAfterPrint) return;
+  try {
+    OnAfterPrint(this);
+  } catch (...) {
+    Application()->HandleException(this);
+  }
+}
+
+TQelCanvas& TWmrLabel::PageCanvas(TWmrPage* page) const {
+  if (!page || !page->PrintTo()) throw Exception(QStringLiteral("Label %1 has no output to print on").arg(Name()));
+  return page->PrintTo()->QelCanvas();
+}
+
+void TWmrLabel::StartPrint() { FEndPrint = !PrintOk(); }
+
+void TWmrLabel::Print(TWmrPage* page, Integer space) {
+  FEndPrint = false;
+  if (PrintOk()) {
+    BeforePrint();
+    const Integer x = page->XPos() + Left(), y = page->YPos() + Top();
+    PrintLabel(PageCanvas(page), RECT{x, y, x + Width(), y + Height()}, space);
+    AfterPrint();
+  }
+  FEndPrint = true;
+}
+
+Integer TWmrLabel::SpendHeight(TWmrPage*, Integer) { return PrintOk() ? Top() + Height() : 0; }
+
+Integer TWmrLabel::PrintHeight(TWmrPage* page, Integer space, Integer) {
+  Integer used = 0;
+  if (PrintOk()) {
+    Print(page, space);
+    used = Top() + Height();
+  }
+  FEndPrint = true;
+  return used;
+}
+
+void TWmrLabel::InitPrint(TQelCanvas& canvas, const RECT& rect) {
+  FWorkBrush->Assign(FBrush.get());
+  if (Transparent()) {
+    FWorkBrush->SetStyle(bsClear);
+    FWorkBrush->SetColor(clWhite);
+    canvas.SetBrush(*FWorkBrush);
+    return;
+  }
+  FWorkBrush->SetStyle(bsSolid);
+  if (FShade != spNone) {
+    FWorkBrush->SetColor(clWhite);
+    canvas.SetBrush(*FWorkBrush);
+    canvas.ShadeRect(rect, FShade);
+  } else {
+    FWorkBrush->SetColor(Color());
+    canvas.SetBrush(*FWorkBrush);
+    canvas.FillRect(rect);
+  }
+  canvas.Brush().SetStyle(bsClear);
+}
+
+void TWmrLabel::PrintBorder(TQelCanvas& canvas, const RECT& rect) { WmrDrawBorder(canvas, rect, FBorderType, FPainting); }
+
+void TWmrLabel::DrawText(TQelCanvas& canvas, const RECT& rect, const QString& text) {
+  const Integer x = GetXSpot(rect.left), y = GetYSpot(rect.top);
+  InitPrint(canvas, rect);
+  canvas.SetFont(*Font());
+  if (InState(csDesigning)) {
+    const Integer screen = Screen()->PixelsPerInch();
+    if (screen > 0) canvas.Font().SetSize(Font()->Size() * DefaultPixelsPerInch / screen);
+  }
+  canvas.SetTextAlign(AlignFlags());
+  canvas.SetFontAngle(FRotateFont);
+  if (ClipRect()) canvas.TextRect(rect, x, y, text);
+  else canvas.Textout(x, y, text);
+  PrintBorder(canvas, rect);
+}
+
+void TWmrLabel::PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer) { DrawText(canvas, rect, GetDataNow()); }
+
+void TWmrLabel::Paint() {
+  TCanvas* surface = Canvas();
+  if (!surface) return;
+  FPainting = true;
+  try {
+    TQelCanvas canvas;
+    canvas.SetDestination(adPrinter);
+    canvas.SetHandle(surface->Handle());
+    PrintLabel(canvas, RECT{0, 0, Width() - 1, Height() - 1}, Height());
+    canvas.SetHandle(0);
+  } catch (...) {
+    FPainting = false;
+    throw;
+  }
+  FPainting = false;
+}
+
+// ---- text labels ---------------------------------------------------------------------------------
+
+QEL_DEFINE_CLASS(TWmrTVLabel, c) {
+  using L = TWmrTVLabel;
+  c.Publish("Color");
+  c.Publish("Font");
+  c.Publish("ParentColor");
+  c.Publish("ParentFont");
+  c.Integer("WrapHeightPercent", &L::WrapHeightPercent, &L::SetWrapHeightPercent).Default(100);
+  c.Boolean("JustifyMemo", &L::JustifyMemo, &L::SetJustifyMemo).Default(false);
+  c.Strings("Lines", &L::Lines);
+  c.Boolean("SuppressBlankLines", &L::SuppressBlankLines, &L::SetSuppressBlankLines).Default(false);
+  c.Boolean("SuppressWhiteSpace", &L::SuppressWhiteSpace, &L::SetSuppressWhiteSpace).Default(false);
+}
+
+QEL_DEFINE_CLASS(TWmrTextLabel, c) {
+  using L = TWmrTextLabel;
+  c.Publish("Caption");
+  c.Boolean("AutoSize", &L::AutoSize, &L::SetAutoSize).Default(false);
+}
+
+TWmrTVLabel::TWmrTVLabel(TComponent* owner)
+    : TWmrLabel(owner), FLines(std::make_unique<TStringList>()), FQelMemo(std::make_unique<TQelMemo>()) {
+  FLines->SetEncoding(TTextEncoding::Unicode);
+}
+
+TWmrTVLabel::~TWmrTVLabel() = default;
+
+void TWmrTVLabel::SetLines(const TStrings* v) {
+  if (v) FLines->Assign(*v);
+  else FLines->Clear();
+  LabelChanged();
+}
+
+void TWmrTVLabel::SetWrapHeightPercent(Word v) {
+  v = std::clamp<Word>(v, 25, 300);
+  if (v == FWrapHeightPercent) return;
+  FWrapHeightPercent = v;
+  LabelChanged();
+}
+
+void TWmrTVLabel::SetJustifyMemo(bool v) {
+  if (v == FJustifyMemo) return;
+  FJustifyMemo = v;
+  LabelChanged();
+}
+
+bool TWmrTVLabel::IsMemo() const { return WrapText(); }
+
+QString TWmrTVLabel::GetDisplayText() { return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInVariable) : QString(); }
+
+QString TWmrTextLabel::GetDisplayText() {
+  if (!Caption().isEmpty()) return Caption();
+  return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInCaption) : QString();
+}
+
+QString TWmrTVLabel::GetDataNow() {
+  if (!Caption().isEmpty()) return Caption();
+  return FLines->Count() > 0 ? FLines->Get(0) : GetDisplayText();
+}
+
+namespace {
+void WriteUtf16(TStream& stream, const QString& text) {
+  const unsigned char bom[2] = {0xFF, 0xFE};
+  stream.Write(bom, 2);
+  // QString holds UTF-16 in the host's order; the memo reads little-endian.
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (QChar ch : text) {
+    bytes.append(static_cast<char>(ch.unicode() & 0xFF));
+    bytes.append(static_cast<char>(ch.unicode() >> 8));
+  }
+  if (!bytes.isEmpty()) stream.Write(bytes.constData(), bytes.size());
+}
+} // namespace
+
+void TWmrTVLabel::LoadMemoText() {
+  TMemoryStream* stream = FQelMemo->MemoStream();
+  if (!Caption().isEmpty()) WriteUtf16(*stream, Caption());
+  else if (FLines->Count() > 0) FLines->SaveToStream(*stream);
+  else if (const QString text = GetDisplayText(); !text.isEmpty()) WriteUtf16(*stream, text);
+}
+
+void TWmrTVLabel::UpdateMemo() {
+  TQelMemo& memo = *FQelMemo;
+  memo.MemoStream()->Clear();
+  TWmrPage* page = Page();
+  memo.SetTextDriverCompatibility(page && page->PageSetup()->TextDriverCompatibility());
+  memo.SetPixelsPerInch(PixelsPerInch());
+  memo.SetFont(Font());
+  if (InState(csDesigning)) {
+    const Integer screen = Screen()->PixelsPerInch();
+    if (screen > 0) memo.Font()->SetSize(Font()->Size() * DefaultPixelsPerInch / screen);
+  }
+  memo.SetWidth(Width() - 2 * BorderMargin());
+  memo.SetWrapText(WrapText());
+  memo.SetWrapHeightPercent(FWrapHeightPercent);
+  memo.SetSuppressBlankLines(FSuppressBlankLines);
+  memo.SetSuppressWhiteSpace(FSuppressWhiteSpace);
+  if (FJustifyMemo) memo.SetMemoAlignment(maJustify);
+  else memo.SetMemoAlignment(AlignHorizontal() == laCenter ? maCenter : AlignHorizontal() == laRight ? maRight : maLeft);
+  LoadMemoText();
+  memo.MemoStream()->SetPosition(0);
+  memo.UpdateMemo();
+}
+
+namespace {
+// The band starts at the top of the page's band area: nothing printed above it on this page.
+bool FreshPage(const TWmrPage* page) { return page && page->LastPagePos() == page->YPos(); }
+} // namespace
+
+Integer TWmrTVLabel::LineHeight() const { return std::max<Integer>(1, FQelMemo->LineHeight()); }
+
+Integer TWmrTVLabel::PrintMemo(TQelCanvas& canvas, const RECT& rect, Integer space) {
+  canvas.SetFontAngle(0);
+  UpdateMemo();
+  const Integer lh = LineHeight(), bm = BorderMargin(), lines = FQelMemo->MemoLines();
+  Integer n = 0, a = 0;
+  if (Stretch()) {
+    n = (space - 2 * bm) / lh;
+    if (FFirstTime) n = std::max<Integer>(n, 1);
+    // A line taller than an empty page would otherwise ask for page after page.
+    if (FFreshPage) n = std::max<Integer>(n, 1);
+    n = std::clamp<Integer>(n, 0, std::max<Integer>(0, lines - FDataRow));
+    a = n * lh + 2 * bm;
+    if (FFirstTime) a = std::max(a, Height());
+    if (lines == 0 || FDataRow + n >= lines) FEndPrint = true;
+    if (n == 0 && lines > 0) {
+      a = space;
+      if (FFirstTime) a = std::max(a, Height());
+    }
+  } else {
+    a = Height();
+    n = std::min<Integer>(std::max<Integer>((Height() - 2 * bm) / lh, 1), std::max<Integer>(0, lines - FDataRow));
+    FEndPrint = true;
+  }
+  InitPrint(canvas, RECT{rect.left, rect.top, rect.left + Width(), rect.top + a - 1});
+  if (n > 0) {
+    FQelMemo->SetRangeBegin(FDataRow);
+    FQelMemo->SetRangeEnd(FDataRow + n - 1);
+    FQelMemo->Print(canvas, rect.left + bm, rect.top + bm);
+    FQelMemo->SetRangeBegin(-1);
+    FQelMemo->SetRangeEnd(-1);
+  }
+  if (FPainting) PrintBorder(canvas, rect);
+  else PrintBorder(canvas, RECT{rect.left, rect.top, rect.left + Width(), rect.top + a});
+  FDataRow += n;
+  return a;
+}
+
+Integer TWmrTVLabel::SpendMemo(TWmrPage* page, Integer space) {
+  UpdateMemo();
+  const Integer lh = LineHeight(), bm = BorderMargin(), lines = FQelMemo->MemoLines();
+  if (FSuppressWhiteSpace && !FFirstTime)
+    while (FDataRow < lines && FQelMemo->MemoStrings()->Get(FDataRow).trimmed().isEmpty()) ++FDataRow;
+  if (!Stretch()) return Top() + Height();
+  const Integer left = std::max<Integer>(0, lines - FDataRow);
+  if (FFirstTime) {
+    if (space - Top() < Height()) return Top() + Height();
+    const Integer n = std::clamp<Integer>((space - Top() - 2 * bm) / lh, 0, left);
+    return std::max(Top() + n * lh + 2 * bm, Top() + Height());
+  }
+  const Integer n = std::clamp<Integer>(std::max<Integer>((space - 2 * bm) / lh, FreshPage(page) ? 1 : 0), 0, left);
+  return n * lh + 2 * bm + 1;
+}
+
+Integer TWmrTVLabel::SpendHeight(TWmrPage* page, Integer space) {
+  if (!PrintOk()) return 0;
+  if (IsMemo()) return SpendMemo(page, space);
+  return Top() + Height();
+}
+
+void TWmrTVLabel::StartPrint() {
+  FEndPrint = false;
+  if (!PrintOk()) {
+    FEndPrint = true;
+    return;
+  }
+  TWmrPage* page = Page();
+  if (!RtfPrint() && page && page->OutputType() == otRichText) {
+    FEndPrint = true;
+    return;
+  }
+  FDataRow = 0;
+  FFirstTime = true;
+  UpdateMemo();
+}
+
+void TWmrTVLabel::Print(TWmrPage* page, Integer space) {
+  FDataRow = 0;
+  FFirstTime = true;
+  TWmrLabel::Print(page, IsMemo() ? space - Top() : space);
+}
+
+Integer TWmrTVLabel::PrintHeight(TWmrPage* page, Integer space, Integer) {
+  if (!PrintOk()) {
+    FEndPrint = true;
+    FFirstTime = false;
+    return 0;
+  }
+  Integer used = 0;
+  if (IsMemo()) {
+    const bool first = FFirstTime;
+    if (first) BeforePrint();
+    TQelCanvas& canvas = PageCanvas(page);
+    const Integer x = page->XPos() + Left();
+    FFreshPage = !first && FreshPage(page);
+    if (first) {
+      const Integer y = page->YPos() + Top();
+      used = Top() + PrintMemo(canvas, RECT{x, y, x + Width(), y + Height()}, space - Top());
+    } else {
+      const Integer y = page->YPos() + 1;
+      used = PrintMemo(canvas, RECT{x, y, x + Width(), y + Height()}, space);
+    }
+    FFreshPage = false;
+    if (FEndPrint) AfterPrint();
+  } else {
+    TWmrLabel::Print(page, space);
+    used = Top() + Height();
+  }
+  FFirstTime = false;
+  return used;
+}
+
+void TWmrTVLabel::PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) {
+  if (IsMemo()) PrintMemo(canvas, rect, space);
+  else DrawText(canvas, rect, GetDataNow());
+}
+
+void TWmrTVLabel::DefineProperties(TFiler& filer) {
+  inherited::DefineProperties(filer);
+  if (dynamic_cast<TWmrTextLabel*>(this)) return;
+  filer.DefineProperty(
+      QStringLiteral("AutoSize"), [](TReader& r) { (void)r.ReadBoolean(); }, [](TWriter&) {}, false);
+}
+
+void TWmrTVLabel::Paint() {
+  FDataRow = 0;
+  FFirstTime = true;
+  TWmrLabel::Paint();
+}
+
+// ---- registration --------------------------------------------------------------------------------
+
+void RegisterWmrCtrlClasses() { RegisterClasses({&TWmrTextLabel::StaticClass()}); }
+
+namespace {
+const bool ClassesRegistered = (RegisterWmrCtrlClasses(), true);
+} // namespace
+
+} // namespace qel

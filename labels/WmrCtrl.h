@@ -1,0 +1,221 @@
+#pragma once
+// The printable labels a band holds: the label base with the print protocol bands drive, the
+// border routine shared with bands and the page, and the text labels (single line and memo).
+#include "engine/WmrRep.h"
+#include "output/QelMemoU.h"
+#include "platform/controls/Controls.h"
+#include "platform/graphics/Graphics.h"
+
+#include <memory>
+
+namespace qel {
+
+class TQelCanvas;
+class TWmrLabel;
+
+enum TWmrClipTypes { ctDefault, ctClip, ctNoClip };
+inline constexpr const char* WmrClipTypesNames[] = {"ctDefault", "ctClip", "ctNoClip"};
+inline constexpr TEnumInfo WmrClipTypesInfo("TWmrClipTypes", WmrClipTypesNames);
+
+enum TWmrVerticalAlign { laTop, laMiddle, laBottom, laCenterVert };
+inline constexpr const char* WmrVerticalAlignNames[] = {"laTop", "laMiddle", "laBottom", "laCenterVert"};
+inline constexpr TEnumInfo WmrVerticalAlignInfo("TWmrVerticalAlign", WmrVerticalAlignNames);
+
+enum TWmrHorizontalAlign { laLeft, laCenter, laRight };
+inline constexpr const char* WmrHorizontalAlignNames[] = {"laLeft", "laCenter", "laRight"};
+inline constexpr TEnumInfo WmrHorizontalAlignInfo("TWmrHorizontalAlign", WmrHorizontalAlignNames);
+
+using TWmrLabelPrintWhenEvent = TMethod<TWmrLabel*, bool&>;
+using TWmrLabelPrintEvent = TMethod<TWmrLabel*>;
+
+// Borders of labels, bands and the page. Design draws the dotted or silver outline the designer
+// shows for borders that do not print.
+void WmrDrawBorder(TQelCanvas& canvas, const RECT& rect, TWmrBorderType borderType, bool design);
+
+class TWmrLabel : public TGraphicControl, public TWmrBandLabel {
+  QEL_CLASS(TWmrLabel, TGraphicControl)
+public:
+  explicit TWmrLabel(TComponent* owner);
+  ~TWmrLabel() override;
+
+  TWmrBand* Band() const;
+  TWmrPage* Page() const;
+  Integer PixelsPerInch() const;
+
+  TWmrClipTypes ClipType() const { return FClipType; }
+  void SetClipType(TWmrClipTypes v) { FClipType = v; }
+  TWmrVerticalAlign AlignVertical() const { return FAlignVertical; }
+  void SetAlignVertical(TWmrVerticalAlign v);
+  TWmrHorizontalAlign AlignHorizontal() const { return FAlignHorizontal; }
+  void SetAlignHorizontal(TWmrHorizontalAlign v);
+  TWmrBorderType BorderType() const { return FBorderType; }
+  virtual void SetBorderType(TWmrBorderType v);
+  Integer BorderMargin() const { return FBorderMargin; }
+  void SetBorderMargin(Integer v);
+  TQelShadePercent Shade() const { return FShade; }
+  virtual void SetShade(TQelShadePercent v);
+  bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
+  void SetTransparent(bool v);
+  Word RotateFont() const { return FRotateFont; }
+  virtual void SetRotateFont(Word v);
+  bool WrapText() const { return FWrapText; }
+  virtual void SetWrapText(bool v);
+  bool Stretch() const { return FStretch; }
+  virtual void SetStretch(bool v);
+  Integer Row() const { return FRow; }
+  void SetRow(Integer v) { FRow = v; }
+  bool RtfPrint() const { return FRtfPrint; }
+  void SetRtfPrint(bool v) { FRtfPrint = v; }
+  bool IsVisible() const { return FIsVisible; }
+  void SetIsVisible(bool v) { FIsVisible = v; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v) { FAutoSize = v; }
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(const TBrush* v);
+  TPen* Pen() const { return FPen.get(); }
+  void SetPen(const TPen* v);
+
+  TWmrLabelPrintWhenEvent LabelPrintWhen;
+  TWmrLabelPrintEvent OnBeforePrint;
+  TWmrLabelPrintEvent OnAfterPrint;
+
+  bool EndPrint() const override { return FEndPrint; }
+  void SetEndPrint(bool v) { FEndPrint = v; }
+  bool FirstTime() const { return FFirstTime; }
+  void SetFirstTime(bool v) { FFirstTime = v; }
+  bool Painting() const { return FPainting; }
+
+  virtual QString GetDataNow();
+  virtual QString GetDisplayText();
+  QString DataNow() { return GetDataNow(); }
+  QString DisplayText() { return GetDisplayText(); }
+  bool PrintOk();
+  bool ClipRect() const;
+  Word AlignFlags() const;
+  Integer XPos() const;
+  Integer YPos() const;
+  Integer GetXSpot(Integer x) const;
+  Integer GetYSpot(Integer y) const;
+  // Tab position relative to the band, in layout pixels.
+  Integer GetTabPos() const;
+
+  // The print protocol (see TWmrBandLabel).
+  void Print(TWmrPage* page, Integer space) override;
+  void StartPrint() override;
+  Integer SpendHeight(TWmrPage* page, Integer space) override;
+  Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
+  virtual void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space);
+
+  void SetParent(TWinControl* parent) override;
+
+protected:
+  void Loaded() override;
+  void Paint() override;
+  virtual void LabelChanged();
+  void BeforePrint();
+  void AfterPrint();
+  void InitPrint(TQelCanvas& canvas, const RECT& rect);
+  void PrintBorder(TQelCanvas& canvas, const RECT& rect);
+  // The canvas of the page's output job; raises when the page has none.
+  TQelCanvas& PageCanvas(TWmrPage* page) const;
+  // Font, alignment and angle, then the text at (x, y), clipped or not.
+  void DrawText(TQelCanvas& canvas, const RECT& rect, const QString& text);
+
+  bool FEndPrint = false;
+  bool FFirstTime = false;
+  bool FPainting = false;
+
+private:
+  TWmrClipTypes FClipType = ctDefault;
+  TWmrVerticalAlign FAlignVertical = laBottom;
+  TWmrHorizontalAlign FAlignHorizontal = laLeft;
+  TWmrBorderType FBorderType = btNone;
+  Integer FBorderMargin = 2;
+  TQelShadePercent FShade = spNone;
+  Word FRotateFont = 0;
+  bool FWrapText = false;
+  bool FStretch = false;
+  Integer FRow = 0;
+  bool FRtfPrint = true;
+  bool FIsVisible = true;
+  bool FAutoSize = false;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FWorkBrush;
+};
+
+// Text printed as one line at the alignment anchor, or as memo lines that may stretch the band
+// and continue on following pages.
+class TWmrTVLabel : public TWmrLabel {
+  QEL_CLASS(TWmrTVLabel, TWmrLabel)
+public:
+  explicit TWmrTVLabel(TComponent* owner);
+  ~TWmrTVLabel() override;
+
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(const TStrings* v);
+  Word WrapHeightPercent() const { return FWrapHeightPercent; }
+  void SetWrapHeightPercent(Word v);
+  bool JustifyMemo() const { return FJustifyMemo; }
+  void SetJustifyMemo(bool v);
+  bool SuppressBlankLines() const { return FSuppressBlankLines; }
+  void SetSuppressBlankLines(bool v) { FSuppressBlankLines = v; }
+  bool SuppressWhiteSpace() const { return FSuppressWhiteSpace; }
+  void SetSuppressWhiteSpace(bool v) { FSuppressWhiteSpace = v; }
+  TQelMemo* QelMemo() const { return FQelMemo.get(); }
+  Integer DataRow() const { return FDataRow; }
+  void SetDataRow(Integer v) { FDataRow = v; }
+
+  virtual bool IsMemo() const;
+  QString GetDisplayText() override;
+  QString GetDataNow() override;
+  void StartPrint() override;
+  void Print(TWmrPage* page, Integer space) override;
+  Integer SpendHeight(TWmrPage* page, Integer space) override;
+  Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
+  void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  virtual void UpdateMemo();
+  // Draws one memo slice; the height the slice takes from the rectangle's top.
+  Integer PrintMemo(TQelCanvas& canvas, const RECT& rect, Integer space);
+  // The height one memo slice needs from the band's top.
+  Integer SpendMemo(TWmrPage* page, Integer space);
+
+protected:
+  void Paint() override;
+  // Older stored forms hold "AutoSize": it is read and dropped.
+  void DefineProperties(TFiler& filer) override;
+  // The text the memo lays out when there is no value to take it from.
+  void LoadMemoText();
+
+private:
+  // The memo's line height, never below one pixel so that a slice always advances.
+  Integer LineHeight() const;
+
+  std::unique_ptr<TStringList> FLines;
+  Word FWrapHeightPercent = 100;
+  bool FJustifyMemo = false;
+  bool FSuppressBlankLines = false;
+  bool FSuppressWhiteSpace = false;
+  std::unique_ptr<TQelMemo> FQelMemo;
+  Integer FDataRow = 0;
+  // The slice being measured or printed starts at the top of a fresh page.
+  bool FFreshPage = false;
+};
+
+// Fixed text: a caption, or lines.
+class TWmrTextLabel : public TWmrTVLabel {
+  QEL_CLASS(TWmrTextLabel, TWmrTVLabel)
+public:
+  explicit TWmrTextLabel(TComponent* owner) : TWmrTVLabel(owner) {}
+  QString GetDisplayText() override;
+};
+
+// Makes the label classes known to the stored-definition reader (done once at load time).
+void RegisterWmrCtrlClasses();
+
+namespace WmrCtrlMsg {
+inline const char* const FillInCaption = "Fill in caption.";
+inline const char* const FillInVariable = "Fill in variable.";
+} // namespace WmrCtrlMsg
+
+} // namespace qel

@@ -1,0 +1,205 @@
+// Text labels: single lines, memo slices that stretch the band over pages, and the stored forms.
+#include "tests/labels/LabelTestSupport.h"
+
+#include "platform/classes/Streaming.h"
+
+#include <cstring>
+
+namespace qel::test {
+namespace {
+
+QStringList Numbered(int count) {
+  QStringList lines;
+  for (int i = 1; i <= count; ++i) lines << QStringLiteral("Line %1").arg(i);
+  return lines;
+}
+
+class MemoTest : public LabelTest {
+protected:
+  TWmrTextLabel* MakeMemo(int lineCount, Integer top = 10, Integer height = 30) {
+    auto* memo = MakeLabel(QStringLiteral("Memo"), 20, top, 300, height);
+    for (const QString& l : Numbered(lineCount)) memo->Lines()->Add(l);
+    memo->SetWrapText(true);
+    EXPECT_TRUE(memo->Stretch());
+    memo->StartPrint();
+    LH = memo->QelMemo()->LineHeight();
+    EXPECT_GT(LH, 0);
+    return memo;
+  }
+  // The band continues on a new page whose band area starts at y.
+  void NextPage(Integer y) {
+    Out.NewPage();
+    Page->SetYPos(y);
+    Page->SetLastPagePos(y);
+  }
+  Integer LH = 0;
+};
+
+TEST_F(LabelTest, CaptionLinesAndDisplayTextOfASingleLine) {
+  auto* label = MakeLabel(QStringLiteral("Two"), 0, 0, 100, 20);
+  label->Lines()->Add(QStringLiteral("first"));
+  label->Lines()->Add(QStringLiteral("second"));
+  EXPECT_EQ(label->GetDataNow(), "first");
+  label->SetCaption(QStringLiteral("caption"));
+  EXPECT_EQ(label->GetDataNow(), "caption");
+  auto* empty = MakeLabel(QStringLiteral("Empty"), 0, 0, 100, 20);
+  EXPECT_EQ(empty->GetDataNow(), "");
+  label->Print(Page, 100);
+  EXPECT_EQ(J(Finish({"Textout"})), J({"page 1", "21 Textout 52 118 \"caption\""}));
+}
+
+TEST_F(LabelTest, MemoLabelPrintsEveryLineOfItsLinesInAFixedBand) {
+  auto* label = MakeLabel(QStringLiteral("Both"), 0, 0, 200, 60);
+  label->Lines()->Add(QStringLiteral("first"));
+  label->Lines()->Add(QStringLiteral("second"));
+  label->SetWrapText(true);
+  label->SetStretch(false);
+  label->Print(Page, 100);
+  const QStringList text = Finish({"TextJustify"});
+  ASSERT_EQ(text.size(), 3) << J(text);
+  EXPECT_EQ(text[1].section(u'"', 1, 1), "first");
+  EXPECT_EQ(text[2].section(u'"', 1, 1), "second");
+}
+
+TEST_F(MemoTest, FirstSliceMeasuresTheLinesThatFitBelowTheLabelsTop) {
+  TWmrTextLabel* memo = MakeMemo(10);
+  // Room for four lines below the top (10) and the two margins (2 each).
+  const Integer room = 10 + 4 * LH + 4 + LH / 2;
+  EXPECT_EQ(memo->SpendHeight(Page, room), 10 + 4 * LH + 4);
+  // Less room than the label's own height: the label's height.
+  EXPECT_EQ(memo->SpendHeight(Page, 10 + 29), 40);
+  EXPECT_EQ(memo->PrintHeight(Page, room, 0), 10 + 4 * LH + 4);
+  EXPECT_EQ(memo->DataRow(), 4);
+  EXPECT_FALSE(memo->EndPrint());
+}
+
+// Twelve lines over three pages: every line once, later slices one pixel below the band's top.
+TEST_F(MemoTest, ContinuesOverThreePagesPrintingEveryLineOnce) {
+  TWmrTextLabel* memo = MakeMemo(12);
+  const Integer later = 4 * LH + 4 + 1;
+  memo->PrintHeight(Page, 10 + 4 * LH + 4, 0);
+  int pages = 1;
+  while (!memo->EndPrint() && pages < 10) {
+    NextPage(40);
+    ++pages;
+    EXPECT_EQ(memo->SpendHeight(Page, later), later);
+    EXPECT_EQ(memo->PrintHeight(Page, later, 0), 4 * LH + 4);
+  }
+  EXPECT_EQ(pages, 3);
+  const QStringList text = Finish({"TextJustify"});
+  QStringList printed, firstOnPage;
+  for (const QString& r : text) {
+    if (r.startsWith(QLatin1String("page"))) {
+      firstOnPage << QString();
+      continue;
+    }
+    printed << r.section(u'"', 1, 1);
+    if (firstOnPage.last().isEmpty()) firstOnPage.last() = r;
+  }
+  EXPECT_EQ(printed, Numbered(12));
+  ASSERT_EQ(firstOnPage.size(), 3);
+  // Line tops: the band's top plus one, plus the border margin.
+  EXPECT_EQ(firstOnPage[1].section(u' ', 3, 4), QStringLiteral("72 %1").arg(40 + 1 + 2)) << qPrintable(firstOnPage[1]);
+}
+
+TEST_F(MemoTest, AContinuationWithoutRoomForALineTakesTheRestOfThePage) {
+  TWmrTextLabel* memo = MakeMemo(10);
+  memo->PrintHeight(Page, 10 + 4 * LH + 4, 0);
+  Out.NewPage();
+  Page->SetLastPagePos(0);
+  Page->SetYPos(500);
+  const Integer tight = LH + 3;
+  EXPECT_EQ(memo->SpendHeight(Page, tight), 5);
+  EXPECT_EQ(memo->PrintHeight(Page, tight, 0), tight);
+  EXPECT_EQ(memo->DataRow(), 4);
+  EXPECT_FALSE(memo->EndPrint());
+}
+
+// A line taller than an empty page: at the top of a fresh page one line prints anyway, so the
+// band does not ask for new pages without end.
+TEST_F(MemoTest, AtTheTopOfAFreshPageALineThatDoesNotFitStillPrints) {
+  TWmrTextLabel* memo = MakeMemo(3);
+  memo->PrintHeight(Page, 10 + LH + 4, 0);
+  ASSERT_EQ(memo->DataRow(), 1);
+  const Integer tiny = LH / 2;
+  for (int page = 2; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    NextPage(40);
+    EXPECT_EQ(memo->SpendHeight(Page, tiny), LH + 5);
+    memo->PrintHeight(Page, tiny, 0);
+    EXPECT_EQ(memo->DataRow(), page);
+  }
+  EXPECT_TRUE(memo->EndPrint());
+  EXPECT_EQ(Finish({"TextJustify"}).filter(QStringLiteral("TextJustify")).size(), 3);
+}
+
+TEST_F(MemoTest, SuppressWhiteSpaceSkipsEmptyLinesAtTheTopOfAContinuation) {
+  auto* memo = MakeLabel(QStringLiteral("Gaps"), 20, 10, 300, 30);
+  for (const char* l : {"one", "two", "", "", "three"}) memo->Lines()->Add(QString::fromLatin1(l));
+  memo->SetWrapText(true);
+  memo->SetSuppressWhiteSpace(true);
+  memo->StartPrint();
+  LH = memo->QelMemo()->LineHeight();
+  memo->PrintHeight(Page, 10 + 2 * LH + 4, 0);
+  ASSERT_EQ(memo->DataRow(), 2);
+  NextPage(40);
+  memo->SpendHeight(Page, 300);
+  EXPECT_EQ(memo->DataRow(), 4);
+  memo->PrintHeight(Page, 300, 0);
+  EXPECT_TRUE(memo->EndPrint());
+  const QStringList text = Finish({"TextJustify"});
+  EXPECT_EQ(text.last().section(u' ', 3, 5), "72 43 \"three\"") << J(text);
+}
+
+// ---- stored forms ------------------------------------------------------------------------------
+
+class LabelStoredTest : public LabelTest {};
+
+TEST_F(LabelStoredTest, TextLabelsRoundTripThroughBothForms) {
+  auto* label = MakeLabel(QStringLiteral("Title"), 12, 3, 140, 22);
+  label->SetCaption(QStringLiteral("Quarterly sales"));
+  label->SetAlignHorizontal(laRight);
+  label->SetAlignVertical(laCenterVert);
+  label->SetClipType(ctClip);
+  label->SetBorderType(btSmall);
+  label->SetBorderMargin(4);
+  label->SetShade(spLight);
+  label->SetRotateFont(90);
+  label->SetRow(2);
+  label->SetRtfPrint(false);
+  label->SetAutoSize(true);
+  auto* memo = MakeLabel(QStringLiteral("Notes"), 0, 30, 200, 40);
+  memo->Lines()->Add(QStringLiteral("alpha"));
+  memo->Lines()->Add(QStringLiteral("beta"));
+  memo->SetWrapText(true);
+  memo->SetWrapHeightPercent(150);
+  memo->SetJustifyMemo(true);
+  memo->SetSuppressBlankLines(true);
+  memo->SetSuppressWhiteSpace(true);
+  const QString text = RootToText(Form());
+  ASSERT_TRUE(text.contains(QStringLiteral("TWmrTextLabel"))) << qPrintable(text);
+
+  TComponentPtr<TReportForm> copy = NewForm();
+  RootFromText(text, copy.get());
+  EXPECT_EQ(RootToText(copy.get()), text);
+  auto* read = dynamic_cast<TWmrTextLabel*>(copy->FindComponent(QStringLiteral("Notes")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Lines()->Count(), 2);
+  EXPECT_EQ(read->WrapHeightPercent(), 150);
+  ASSERT_NE(read->Band(), nullptr);
+  EXPECT_EQ(read->Band()->Name(), "Detail");
+
+  TMemoryStream binary;
+  WriteRootToStream(binary, Form(), sofBinary);
+  binary.SetPosition(0);
+  TComponentPtr<TReportForm> fromBinary = NewForm();
+  ReadRootFromStream(binary, fromBinary.get());
+  TMemoryStream again;
+  WriteRootToStream(again, fromBinary.get(), sofBinary);
+  ASSERT_EQ(again.Size(), binary.Size());
+  EXPECT_EQ(std::memcmp(again.Memory(), binary.Memory(), static_cast<std::size_t>(binary.Size())), 0);
+  EXPECT_EQ(RootToText(fromBinary.get()), text);
+}
+
+} // namespace
+} // namespace qel::test
