@@ -1,5 +1,7 @@
 #include "labels/WmrCtrl.h"
+#include "labels/WmrShape.h"
 
+#include "data/WmrVarKinds.h"
 #include "engine/WmrRep_p.h"
 #include "output/QelCanvas.h"
 #include "output/QelOut.h"
@@ -388,6 +390,15 @@ QEL_DEFINE_CLASS(TWmrTVLabel, c) {
   c.Boolean("SuppressWhiteSpace", &L::SuppressWhiteSpace, &L::SetSuppressWhiteSpace).Default(false);
 }
 
+QEL_DEFINE_CLASS(TWmrvarlabel, c) {
+  using L = TWmrvarlabel;
+  c.Component("Variable", &L::Variable, &L::SetVariable);
+  c.Object("DataFormat", &L::DataFormat);
+  c.Boolean("SuppressRepeats", &L::SuppressRepeats, &L::SetSuppressRepeats).Default(false);
+  c.Publish("Caption");
+  c.Boolean("UseDisplayText", &L::UseDisplayText, &L::SetUseDisplayText).Default(false);
+}
+
 QEL_DEFINE_CLASS(TWmrTextLabel, c) {
   using L = TWmrTextLabel;
   c.Publish("Caption");
@@ -395,8 +406,25 @@ QEL_DEFINE_CLASS(TWmrTextLabel, c) {
 }
 
 TWmrTVLabel::TWmrTVLabel(TComponent* owner)
-    : TWmrLabel(owner), FLines(std::make_unique<TStringList>()), FQelMemo(std::make_unique<TQelMemo>()) {
+    : TWmrLabel(owner), FLines(std::make_unique<TStringList>()), FQelMemo(std::make_unique<TQelMemo>()),
+      FDataFormat(std::make_unique<TWmrFormat>()) {
   FLines->SetEncoding(TTextEncoding::Unicode);
+  FDataFormat->SetWmrLabel(this);
+}
+
+void TWmrTVLabel::SetVariable(TWmrVar* v) {
+  if (v && v->IsTotalVar())
+    throw Exception(QString::fromUtf8(WmrCtrlMsg::NoTotalVariable).arg(v->Name()));
+  if (v == FVariable) return;
+  if (FVariable) FVariable->RemoveFreeNotification(this);
+  FVariable = v;
+  if (v) v->FreeNotification(this);
+  LabelChanged();
+}
+
+void TWmrTVLabel::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component == FVariable) FVariable = nullptr;
 }
 
 TWmrTVLabel::~TWmrTVLabel() = default;
@@ -420,9 +448,16 @@ void TWmrTVLabel::SetJustifyMemo(bool v) {
   LabelChanged();
 }
 
-bool TWmrTVLabel::IsMemo() const { return WrapText(); }
+bool TWmrTVLabel::IsMemo() const {
+  if (!IsVarLabel() || !FVariable) return WrapText();
+  const TWmrDataTypes kind = FVariable->DataType();
+  return kind == dtypeMemo || kind == dtypeBlob || WrapText();
+}
 
-QString TWmrTVLabel::GetDisplayText() { return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInVariable) : QString(); }
+QString TWmrTVLabel::GetDisplayText() {
+  if (FVariable) return FVariable->Name();
+  return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInVariable) : QString();
+}
 
 QString TWmrTextLabel::GetDisplayText() {
   if (!Caption().isEmpty()) return Caption();
@@ -430,6 +465,21 @@ QString TWmrTextLabel::GetDisplayText() {
 }
 
 QString TWmrTVLabel::GetDataNow() {
+  if (FVariable) {
+    if (InState(csDesigning) || !FVariable->Initialized()) {
+      if (!FVariable->Initialized()) FVariable->Initialize();
+      if (FVariable->Active()) {
+        const TWmrDataTypes kind = FVariable->DataType();
+        if (kind == dtypeBlob || kind == dtypeMemo || kind == dtypeGraphic) {
+          if (const QString shown = GetDisplayText(); !shown.isEmpty()) return shown;
+        } else if (TWmrData* value = FVariable->DataNow()) {
+          return FDataFormat->FormatAsString(*value);
+        }
+      }
+    } else if (TWmrData* value = FVariable->Data()) {
+      return FDataFormat->FormatAsString(*value);
+    }
+  }
   if (!Caption().isEmpty()) return Caption();
   return FLines->Count() > 0 ? FLines->Get(0) : GetDisplayText();
 }
@@ -449,8 +499,30 @@ void WriteUtf16(TStream& stream, const QString& text) {
 }
 } // namespace
 
+QString TWmrTVLabel::VariableText() {
+  if (FUseDisplayText)
+    if (auto* db = dynamic_cast<TWmrDBVar*>(FVariable)) return db->DisplayText();
+  return GetDataNow();
+}
+
 void TWmrTVLabel::LoadMemoText() {
   TMemoryStream* stream = FQelMemo->MemoStream();
+  if (FVariable && FVariable->Active()) {
+    auto* db = dynamic_cast<TWmrDBVar*>(FVariable);
+    const TWmrDataTypes kind = FVariable->DataType();
+    if (db && FUseDisplayText) {
+      WriteUtf16(*stream, db->DisplayText());
+    } else if (kind == dtypeMemo || kind == dtypeBlob) {
+      TStream& value = FVariable->AsStream();
+      value.SetPosition(0);
+      stream->CopyFrom(value, 0);
+    } else if (TWmrData* value = FVariable->DataNow()) {
+      TStream& text = FDataFormat->FormatAsStream(*value);
+      text.SetPosition(0);
+      stream->CopyFrom(text, 0);
+    }
+    return;
+  }
   if (!Caption().isEmpty()) WriteUtf16(*stream, Caption());
   else if (FLines->Count() > 0) FLines->SaveToStream(*stream);
   else if (const QString text = GetDisplayText(); !text.isEmpty()) WriteUtf16(*stream, text);
@@ -598,8 +670,23 @@ Integer TWmrTVLabel::PrintHeight(TWmrPage* page, Integer space, Integer) {
 }
 
 void TWmrTVLabel::PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) {
-  if (IsMemo()) PrintMemo(canvas, rect, space);
-  else DrawText(canvas, rect, GetDataNow());
+  if (IsMemo()) {
+    PrintMemo(canvas, rect, space);
+    return;
+  }
+  if (FVariable) {
+    if (FPainting && !FVariable->Initialized()) FVariable->Initialize();
+    if (FVariable->Active()) {
+      if (FSuppressRepeats) {
+        TWmrData* now = FVariable->DataNow();
+        TWmrData* last = FVariable->DataLast();
+        if (now && last && now->AsString() == last->AsString()) return;
+      }
+      DrawText(canvas, rect, VariableText());
+      return;
+    }
+  }
+  DrawText(canvas, rect, GetDataNow());
 }
 
 void TWmrTVLabel::DefineProperties(TFiler& filer) {
@@ -617,7 +704,10 @@ void TWmrTVLabel::Paint() {
 
 // ---- registration --------------------------------------------------------------------------------
 
-void RegisterWmrCtrlClasses() { RegisterClasses({&TWmrTextLabel::StaticClass()}); }
+void RegisterWmrCtrlClasses() {
+  RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrLine::StaticClass(),
+                   &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass()});
+}
 
 namespace {
 const bool ClassesRegistered = (RegisterWmrCtrlClasses(), true);

@@ -1,6 +1,8 @@
 #pragma once
 // The printable labels a band holds: the label base with the print protocol bands drive, the
 // border routine shared with bands and the page, and the text labels (single line and memo).
+#include "data/WmrData.h"
+#include "data/WmrVar.h"
 #include "engine/WmrRep.h"
 #include "output/QelMemoU.h"
 #include "platform/controls/Controls.h"
@@ -163,6 +165,16 @@ public:
   bool SuppressWhiteSpace() const { return FSuppressWhiteSpace; }
   void SetSuppressWhiteSpace(bool v) { FSuppressWhiteSpace = v; }
   TQelMemo* QelMemo() const { return FQelMemo.get(); }
+  TWmrVar* Variable() const { return FVariable; }
+  // A total variable is refused: its value depends on a level, which only a total label names.
+  void SetVariable(TWmrVar* v);
+  TWmrFormat* DataFormat() const { return FDataFormat.get(); }
+  bool SuppressRepeats() const { return FSuppressRepeats; }
+  void SetSuppressRepeats(bool v) { FSuppressRepeats = v; }
+  bool UseDisplayText() const { return FUseDisplayText; }
+  void SetUseDisplayText(bool v) { FUseDisplayText = v; }
+  // The variable label takes its text from its variable; the text label only from itself.
+  virtual bool IsVarLabel() const { return false; }
   Integer DataRow() const { return FDataRow; }
   void SetDataRow(Integer v) { FDataRow = v; }
 
@@ -184,8 +196,11 @@ protected:
   void Paint() override;
   // Older stored forms hold "AutoSize": it is read and dropped.
   void DefineProperties(TFiler& filer) override;
+  void Notification(TComponent* component, TOperation operation) override;
   // The text the memo lays out when there is no value to take it from.
   void LoadMemoText();
+  // The single-line text of an active variable: the field's display text when asked for.
+  QString VariableText();
 
 private:
   // The memo's line height, never below one pixel so that a slice always advances.
@@ -197,9 +212,21 @@ private:
   bool FSuppressBlankLines = false;
   bool FSuppressWhiteSpace = false;
   std::unique_ptr<TQelMemo> FQelMemo;
+  TWmrVar* FVariable = nullptr;
+  std::unique_ptr<TWmrFormat> FDataFormat;
+  bool FSuppressRepeats = false;
+  bool FUseDisplayText = false;
   Integer FDataRow = 0;
   // The slice being measured or printed starts at the top of a fresh page.
   bool FFreshPage = false;
+};
+
+// The value of a report variable, formatted for display.
+class TWmrvarlabel : public TWmrTVLabel {
+  QEL_CLASS(TWmrvarlabel, TWmrTVLabel)
+public:
+  explicit TWmrvarlabel(TComponent* owner) : TWmrTVLabel(owner) {}
+  bool IsVarLabel() const override { return true; }
 };
 
 // Fixed text: a caption, or lines.
@@ -216,6 +243,8 @@ void RegisterWmrCtrlClasses();
 namespace WmrCtrlMsg {
 inline const char* const FillInCaption = "Fill in caption.";
 inline const char* const FillInVariable = "Fill in variable.";
+inline const char* const NoTotalVariable =
+    "A total variable cannot be printed by a variable label; use a total label for %1";
 } // namespace WmrCtrlMsg
 
 } // namespace qel

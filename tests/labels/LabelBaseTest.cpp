@@ -78,7 +78,7 @@ TEST_F(LabelTest, TextAnchorAndAlignFlagsFollowTheAlignment) {
     out.EndPage();
     out.EndDoc();
     EXPECT_EQ(J(Named(PageRecords(*out.QelFile()), kText)), J(r.Expected));
-    delete label;
+    label->Free();
   }
   Page->SetPrintTo(&Out);
 }
@@ -111,7 +111,7 @@ TEST_F(LabelTest, ClippingByTypeAndByThePage) {
     ASSERT_EQ(text.size(), 1);
     EXPECT_EQ(text[0].section(u' ', 1, 1), QString::fromLatin1(r.Record));
     EXPECT_TRUE(text[0].contains(QStringLiteral("\"Clip me\""))) << qPrintable(text[0]);
-    delete label;
+    label->Free();
   }
   Page->SetPrintTo(&Out);
 }
@@ -167,7 +167,7 @@ TEST_F(LabelTest, PrintConditionAndVisibility) {
     out.EndPage();
     out.EndDoc();
     EXPECT_EQ(Named(PageRecords(*out.QelFile()), {"Textout"}).size(), r.Prints ? 1 : 0);
-    delete label;
+    label->Free();
   }
   Page->SetPrintTo(&Out);
 }

@@ -1,6 +1,7 @@
 // Text labels: single lines, memo slices that stretch the band over pages, and the stored forms.
 #include "tests/labels/LabelTestSupport.h"
 
+#include "labels/WmrShape.h"
 #include "platform/classes/Streaming.h"
 
 #include <cstring>
@@ -155,7 +156,7 @@ TEST_F(MemoTest, SuppressWhiteSpaceSkipsEmptyLinesAtTheTopOfAContinuation) {
 
 class LabelStoredTest : public LabelTest {};
 
-TEST_F(LabelStoredTest, TextLabelsRoundTripThroughBothForms) {
+TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   auto* label = MakeLabel(QStringLiteral("Title"), 12, 3, 140, 22);
   label->SetCaption(QStringLiteral("Quarterly sales"));
   label->SetAlignHorizontal(laRight);
@@ -176,7 +177,20 @@ TEST_F(LabelStoredTest, TextLabelsRoundTripThroughBothForms) {
   memo->SetJustifyMemo(true);
   memo->SetSuppressBlankLines(true);
   memo->SetSuppressWhiteSpace(true);
+  auto* value = MakeLabel<TWmrvarlabel>(QStringLiteral("CustomerLabel"), 0, 80, 100, 17);
+  value->SetSuppressRepeats(true);
+  value->SetUseDisplayText(true);
+  value->DataFormat()->SetDisplayFormat(QStringLiteral(">"));
+  auto* line = MakeLabel<TWmrLine>(QStringLiteral("Rule"), 0, 20, 300, 4);
+  line->SetLineType(ltVertical);
+  line->Pen()->SetWidth(3);
+  MakeLabel<TWmrShape>(QStringLiteral("Badge"), 300, 0, 40, 40)->SetShapeType(sstRoundSquare);
+  auto* divider = MakeLabel<TWmrVerticalDivider>(QStringLiteral("Split"), 250, 0, 0, 0);
+  divider->SetDividerWidth(2);
+  divider->SetDividerColor(clRed);
   const QString text = RootToText(Form());
+  for (const char* kind : {"TWmrvarlabel", "TWmrLine", "TWmrShape", "TWmrVerticalDivider"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(kind))) << kind;
   ASSERT_TRUE(text.contains(QStringLiteral("TWmrTextLabel"))) << qPrintable(text);
 
   TComponentPtr<TReportForm> copy = NewForm();
@@ -188,6 +202,10 @@ TEST_F(LabelStoredTest, TextLabelsRoundTripThroughBothForms) {
   EXPECT_EQ(read->WrapHeightPercent(), 150);
   ASSERT_NE(read->Band(), nullptr);
   EXPECT_EQ(read->Band()->Name(), "Detail");
+  auto* readValue = dynamic_cast<TWmrvarlabel*>(copy->FindComponent(QStringLiteral("CustomerLabel")));
+  ASSERT_NE(readValue, nullptr);
+  EXPECT_TRUE(readValue->SuppressRepeats());
+  EXPECT_EQ(readValue->DataFormat()->DisplayFormat(), ">");
 
   TMemoryStream binary;
   WriteRootToStream(binary, Form(), sofBinary);

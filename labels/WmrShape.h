@@ -1,0 +1,61 @@
+#pragma once
+// Drawn labels: lines, shapes and the vertical divider that runs down a band on every page.
+// Included by labels/WmrCtrl.h, which is the header to use.
+#include "labels/WmrCtrl.h"
+
+namespace qel {
+
+enum TWmrLineType { ltHorizontal, ltVertical, ltDiagonalLeft, ltDiagonalRight };
+inline constexpr const char* WmrLineTypeNames[] = {"ltHorizontal", "ltVertical", "ltDiagonalLeft", "ltDiagonalRight"};
+inline constexpr TEnumInfo WmrLineTypeInfo("TWmrLineType", WmrLineTypeNames);
+
+enum TWmrShapeType { sstCircle, sstEllipse, sstRectangle, sstRoundRect, sstRoundSquare, sstSquare };
+inline constexpr const char* WmrShapeTypeNames[] = {"sstCircle",    "sstEllipse",     "sstRectangle",
+                                                    "sstRoundRect", "sstRoundSquare", "sstSquare"};
+inline constexpr TEnumInfo WmrShapeTypeInfo("TWmrShapeType", WmrShapeTypeNames);
+
+class TWmrLine : public TWmrLabel {
+  QEL_CLASS(TWmrLine, TWmrLabel)
+public:
+  explicit TWmrLine(TComponent* owner) : TWmrLabel(owner) {}
+  TWmrLineType LineType() const { return FLineType; }
+  void SetLineType(TWmrLineType v);
+  void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+
+private:
+  TWmrLineType FLineType = ltHorizontal;
+};
+
+class TWmrShape : public TWmrLabel {
+  QEL_CLASS(TWmrShape, TWmrLabel)
+public:
+  explicit TWmrShape(TComponent* owner) : TWmrLabel(owner) {}
+  TWmrShapeType ShapeType() const { return FShapeType; }
+  void SetShapeType(TWmrShapeType v);
+  void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+
+private:
+  TWmrShapeType FShapeType = sstRectangle;
+};
+
+// Sits at the top of its band, as tall as the band, and is drawn over the height the band takes on
+// each page without making the band taller.
+class TWmrVerticalDivider : public TWmrLabel {
+  QEL_CLASS(TWmrVerticalDivider, TWmrLabel)
+public:
+  explicit TWmrVerticalDivider(TComponent* owner);
+  Integer DividerWidth() const { return FDividerWidth; }
+  void SetDividerWidth(Integer v);
+  TColor DividerColor() const { return FDividerColor; }
+  void SetDividerColor(TColor v);
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  Integer SpendHeight(TWmrPage* page, Integer space) override;
+  Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
+  void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+
+private:
+  Integer FDividerWidth = 1;
+  TColor FDividerColor = static_cast<TColor>(0);
+};
+
+} // namespace qel

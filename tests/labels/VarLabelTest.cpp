@@ -1,0 +1,87 @@
+// Variable labels: the formatted value, repeats suppressed, memo values and the refused total.
+#include "tests/labels/LabelTestSupport.h"
+
+#include "data/WmrTotal.h"
+#include "platform/rtl/RtlExceptions.h"
+
+namespace qel::test {
+namespace {
+
+class VarLabelTest : public LabelTest {
+protected:
+  TWmrVar* MakeVar(const QString& name, TWmrDataTypes type) {
+    auto* var = NewComponent<TWmrVar>(Form());
+    var->SetName(name);
+    var->SetParent(Page);
+    var->SetDataType(type);
+    var->Initialize();
+    return var;
+  }
+};
+
+TEST_F(VarLabelTest, PrintsTheVariablesValueAndSuppressesARepeat) {
+  TWmrVar* customer = MakeVar(QStringLiteral("Customer"), dtypeString);
+  auto* label = MakeLabel<TWmrvarlabel>(QStringLiteral("CustomerLabel"), 10, 5, 120, 20);
+  label->SetVariable(customer);
+  label->SetSuppressRepeats(true);
+  label->SetBorderType(btSingle);
+  EXPECT_EQ(label->GetDisplayText(), "Customer");
+  customer->SetAsString(QStringLiteral("Acme"));
+  label->Print(Page, 100);
+  customer->UpdateLast();
+  // The next record holds the same value: no text, no border.
+  label->Print(Page, 100);
+  customer->SetAsString(QStringLiteral("Brill"));
+  label->Print(Page, 100);
+  EXPECT_EQ(J(Finish({"Textout"})), J({"page 1", "21 Textout 62 123 \"Acme\"", "21 Textout 62 123 \"Brill\""}));
+}
+
+TEST_F(VarLabelTest, WithoutSuppressionARepeatPrintsAgain) {
+  TWmrVar* customer = MakeVar(QStringLiteral("Customer"), dtypeString);
+  auto* label = MakeLabel<TWmrvarlabel>(QStringLiteral("CustomerLabel"), 10, 5, 120, 20);
+  label->SetVariable(customer);
+  customer->SetAsString(QStringLiteral("Acme"));
+  customer->UpdateLast();
+  label->Print(Page, 100);
+  EXPECT_EQ(Finish({"Textout"}).size(), 2);
+}
+
+TEST_F(VarLabelTest, AMemoVariablePrintsAsAMemo) {
+  TWmrVar* notes = MakeVar(QStringLiteral("Notes"), dtypeMemo);
+  auto* label = MakeLabel<TWmrvarlabel>(QStringLiteral("NotesLabel"), 0, 0, 300, 60);
+  label->SetVariable(notes);
+  EXPECT_TRUE(label->IsMemo());
+  label->SetWrapText(true);
+  notes->SetAsString(QStringLiteral("first\r\nsecond"));
+  label->StartPrint();
+  label->PrintHeight(Page, 200, 0);
+  const QStringList text = Finish({"TextJustify"});
+  ASSERT_EQ(text.size(), 3) << J(text);
+  EXPECT_EQ(text[1].section(u'"', 1, 1), "first");
+  EXPECT_EQ(text[2].section(u'"', 1, 1), "second");
+}
+
+TEST_F(VarLabelTest, ATotalVariableIsRefusedWithItsName) {
+  auto* total = NewComponent<TWmrTotalvar>(Form());
+  total->SetName(QStringLiteral("Sales"));
+  auto* label = MakeLabel<TWmrvarlabel>(QStringLiteral("SalesLabel"), 0, 0, 100, 20);
+  try {
+    label->SetVariable(total);
+    FAIL() << "accepted a total variable";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Sales"))) << qPrintable(e.Message());
+  }
+  EXPECT_EQ(label->Variable(), nullptr);
+}
+
+TEST_F(VarLabelTest, ARemovedVariableIsDropped) {
+  TWmrVar* customer = MakeVar(QStringLiteral("Customer"), dtypeString);
+  auto* label = MakeLabel<TWmrvarlabel>(QStringLiteral("CustomerLabel"), 0, 0, 100, 20);
+  label->SetVariable(customer);
+  customer->Free();
+  EXPECT_EQ(label->Variable(), nullptr);
+  EXPECT_EQ(label->GetDataNow(), "");
+}
+
+} // namespace
+} // namespace qel::test
