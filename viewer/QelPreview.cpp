@@ -1,0 +1,221 @@
+#include "viewer/QelPreview.h"
+
+#include "output/QelUtil.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/rtl/RtlMath.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel {
+
+TQelPreview::TQelPreview(QWidget* parent)
+    : QAbstractScrollArea(parent), FQelPrinterSetup(std::make_unique<TQelPrinterSetup>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  horizontalScrollBar()->setSingleStep(24);
+  verticalScrollBar()->setSingleStep(24);
+  // The scroll notifications follow user scrolling only, so two synchronised previews do not echo.
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
+    if (OnVertScroll) OnVertScroll();
+  });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
+    if (OnHorzScroll) OnHorzScroll();
+  });
+}
+
+TQelPreview::~TQelPreview() = default;
+
+TQelQelFile* TQelPreview::QelFile() const { return dynamic_cast<TQelQelFile*>(FFiler.QelFile()); }
+
+Integer TQelPreview::PageCount() const {
+  const TQelFile* file = FFiler.QelFile();
+  return file ? file->Pages().Count() : 0;
+}
+
+void TQelPreview::Hooked() { viewport()->update(); }
+
+void TQelPreview::LoadFromFile(const QString& FileName) {
+  FFiler.LoadFromFile(FileName);
+  Hooked();
+  FPage = -1;
+  SetPage(1);
+}
+
+void TQelPreview::LoadFromStream(TStream& Stream) {
+  FFiler.LoadFromStream(Stream);
+  Hooked();
+  FPage = -1;
+  SetPage(1);
+}
+
+void TQelPreview::LoadFromQelFile(TQelFile* AF) {
+  if (!AF) return;
+  FPage = 1;
+  FFiler.SetQelFile(AF);
+  Hooked();
+  LoadCurrentAPS();
+  SizePage();
+}
+
+void TQelPreview::SaveToFile(const QString& FileName) {
+  if (FFiler.QelFile()) FFiler.SaveToFile(FileName);
+}
+
+void TQelPreview::SaveToStream(TStream& Stream) {
+  if (FFiler.QelFile()) FFiler.SaveToStream(Stream);
+}
+
+void TQelPreview::SetPage(Integer Value) {
+  if (Value == FPage || !FFiler.QelFile() || Value <= 0 || Value > PageCount()) return;
+  FPage = Value;
+  LoadCurrentAPS();
+  SizePage();
+}
+
+void TQelPreview::LoadCurrentAPS() {
+  TQelQelFile* file = QelFile();
+  if (file && file->GetPagePrinterInfo(FQelPrinterSetup.get(), FPage)) FQelPrinterSetup->SetDataReset();
+}
+
+void TQelPreview::SetZoom(Integer Value) {
+  // A zoom of zero or less would give an empty or negative page: the smallest zoom is 1 %.
+  Value = std::max<Integer>(Value, 1);
+  if (Value == FZoom) return;
+  FZoom = Value;
+  if (TQelFile* file = FFiler.QelFile()) {
+    file->SetHorzScale(Value);
+    file->SetVertScale(Value);
+  }
+  SizePage();
+}
+
+void TQelPreview::SetQelZoom(TQelZoom Value) {
+  FQelZoom = Value;
+  static constexpr Integer kFixed[] = {200, 150, 100, 75, 50, 25, 10};
+  switch (Value) {
+  case azWidth: ZoomWidth(); break;
+  case azHeight: ZoomHeight(); break;
+  case azPage: ZoomPage(); break;
+  default: SetZoom(kFixed[Value]); break;
+  }
+}
+
+Integer TQelPreview::FitZoom(double extent, double paper) const {
+  const double fit = (extent * 100.0) / (static_cast<double>(FPixelsPerInch) * paper);
+  if (!std::isfinite(fit)) return FZoom;
+  return static_cast<Integer>(std::clamp<double>(static_cast<double>(Round(fit)) - 2, 1, 1000000));
+}
+
+void TQelPreview::ZoomWidth() { SetZoom(FitZoom(width(), FQelPrinterSetup->Width())); }
+
+void TQelPreview::ZoomHeight() { SetZoom(FitZoom(height(), FQelPrinterSetup->Length())); }
+
+void TQelPreview::ZoomPage() {
+  const double control = static_cast<double>(height()) / width() * 100.0;
+  const double paper = FQelPrinterSetup->Length() / FQelPrinterSetup->Width() * 100.0;
+  // An undefined comparison (a zero size) fits the width.
+  if (!(control <= paper)) ZoomWidth();
+  else ZoomHeight();
+}
+
+Single TQelPreview::LoadPercent() const {
+  const TQelQelFile* file = QelFile();
+  return file ? file->PercentDone() : 0;
+}
+
+QString TQelPreview::Description() const {
+  const TQelQelFile* file = QelFile();
+  return file ? file->Description() : QString();
+}
+
+void TQelPreview::SetDescription(const QString& Value) {
+  if (TQelQelFile* file = QelFile()) file->SetDescription(Value);
+}
+
+void TQelPreview::SetPixelsPerInch(Integer v) {
+  FPixelsPerInch = std::max<Integer>(v, 1);
+  SizePage();
+}
+
+void TQelPreview::SizePage() {
+  if (!FFiler.QelFile()) return;
+  const double p = FPixelsPerInch;
+  const QSize box(static_cast<int>(Round(p * (FZoom * FQelPrinterSetup->Width() / 100))),
+                  static_cast<int>(Round(p * (FZoom * FQelPrinterSetup->Length() / 100))));
+  if (box != FPageBox) {
+    FPageBox = box;
+    UpdateScrollRange();
+  }
+  viewport()->update();
+}
+
+void TQelPreview::UpdateScrollRange() {
+  const QSize view = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, FPageBox.width() - view.width()));
+  horizontalScrollBar()->setPageStep(view.width());
+  verticalScrollBar()->setRange(0, std::max(0, FPageBox.height() - view.height()));
+  verticalScrollBar()->setPageStep(view.height());
+}
+
+QImage TQelPreview::RenderVisible() const {
+  const QSize view = viewport()->size();
+  QImage image(std::max(view.width(), 1), std::max(view.height(), 1), QImage::Format_RGB32);
+  image.fill(palette().color(QPalette::Button));
+  TQelFile* file = FFiler.QelFile();
+  if (!file) return image;
+  const int x0 = horizontalScrollBar()->value();
+  const int y0 = verticalScrollBar()->value();
+  {
+    QPainter painter(&image);
+    painter.fillRect(QRect(-x0, -y0, FPageBox.width(), FPageBox.height()), Qt::white);
+  }
+  file->SetHorzScale(FZoom);
+  file->SetVertScale(FZoom);
+  if (PageCount() < 1 || FPage < 1) return image;
+  const HDC dc = CreateImageDC(&image, FPixelsPerInch, FPixelsPerInch);
+  // The context is freed also when the playback raises.
+  struct Release {
+    HDC dc;
+    ~Release() { DeleteDC(dc); }
+  } release{dc};
+  auto& sink = const_cast<TQelDeviceContext&>(FQelDC);
+  sink.SetDC(dc);
+  QelSetOrigin(dc, FPixelsPerInch, FPixelsPerInch, -x0, -y0);
+  const_cast<TQelFiler&>(FFiler).SendPage(&sink, FPage);
+  GdiFlushDC(dc);
+  sink.SetDC(0);
+  return image;
+}
+
+void TQelPreview::paintEvent(QPaintEvent*) {
+  if (FPainting) return;
+  FPainting = true;
+  struct Clear {
+    Boolean& flag;
+    ~Clear() { flag = false; }
+  } clear{FPainting};
+  QImage image;
+  try {
+    image = RenderVisible();
+  } catch (...) {
+    // An exception must not cross the event dispatch; a page that cannot be played shows blank.
+    image = QImage(viewport()->size(), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Button));
+  }
+  QPainter painter(viewport());
+  painter.drawImage(0, 0, image);
+}
+
+void TQelPreview::resizeEvent(QResizeEvent* event) {
+  if (FQelZoom == azWidth || FQelZoom == azHeight || FQelZoom == azPage) SetQelZoom(FQelZoom);
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRange();
+}
+
+void TQelPreview::scrollContentsBy(int, int) { viewport()->update(); }
+
+} // namespace qel

@@ -1,0 +1,99 @@
+#pragma once
+// A scrolling control that shows one page of a page file at a time, at a chosen zoom. It never
+// draws a page itself: the page is played through the page-file player into an off-screen image
+// of the visible area, and that image is copied to the screen in one piece.
+#include "engine/PSetup.h"
+#include "output/QelFile.h"
+#include "output/QelPrinter.h"
+#include "output/QelSetup.h"
+#include "platform/rtl/RtlStreams.h"
+#include "platform/rtl/RtlTypes.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+namespace qel {
+
+class TQelPreview : public QAbstractScrollArea {
+public:
+  explicit TQelPreview(QWidget* parent = nullptr);
+  ~TQelPreview() override;
+
+  TQelPrinterSetup* QelPrinterSetup() const { return FQelPrinterSetup.get(); }
+  void SetQelPrinterSetup(const TQelPrinterSetup* value) { FQelPrinterSetup->Assign(value); }
+  TQelFiler& Filer() { return FFiler; }
+  TQelQelFile* QelFile() const;
+
+  // Loads a complete saved page file; a file of another kind raises and the control keeps the
+  // file, page and zoom it had.
+  void LoadFromFile(const QString& FileName);
+  void LoadFromStream(TStream& Stream);
+  // Shows a file that may still be growing; nil does nothing. The filer owns AF from now on.
+  void LoadFromQelFile(TQelFile* AF);
+  void SaveToFile(const QString& FileName);
+  void SaveToStream(TStream& Stream);
+
+  Integer Page() const { return FPage; }
+  // Pages outside 1 .. PageCount, or without a file, are ignored.
+  virtual void SetPage(Integer Value);
+  Integer PageCount() const;
+  void NextPage() { SetPage(FPage + 1); }
+  void PriorPage() { SetPage(FPage - 1); }
+  void FirstPage() { SetPage(1); }
+  void LastPage() { SetPage(PageCount()); }
+  // Applies the printer setup recorded at the start of the current page, when there is one.
+  void LoadCurrentAPS();
+
+  Integer Zoom() const { return FZoom; }
+  void SetZoom(Integer Value);
+  TQelZoom QelZoom() const { return FQelZoom; }
+  void SetQelZoom(TQelZoom Value);
+  void ZoomWidth();
+  void ZoomHeight();
+  void ZoomPage();
+
+  Single LoadPercent() const;
+  QString Description() const;
+  void SetDescription(const QString& Value);
+  Boolean IgnorePrinterSettings() const { return FIgnorePrinterSettings; }
+  void SetIgnorePrinterSettings(Boolean v) { FIgnorePrinterSettings = v; }
+
+  // The screen's pixels per inch that page sizes and zooms are computed with.
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer v);
+  // The zoomed page's size in screen pixels; it gives the scroll range.
+  QSize PageBoxSize() const { return FPageBox; }
+  // Plays the current page into an image of the viewport's size as seen at the scroll position:
+  // button-face grey around a white page, the page's drawing on it.
+  QImage RenderVisible() const;
+
+  std::function<void()> OnVertScroll;
+  std::function<void()> OnHorzScroll;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  void Hooked();
+  void SizePage();
+  void UpdateScrollRange();
+  Integer FitZoom(double extent, double paper) const;
+
+  std::unique_ptr<TQelPrinterSetup> FQelPrinterSetup;
+  TQelFiler FFiler;
+  TQelDeviceContext FQelDC;
+  Integer FPage = 1;
+  Integer FZoom = 100;
+  TQelZoom FQelZoom = az100;
+  Boolean FIgnorePrinterSettings = false;
+  Boolean FPainting = false;
+  Integer FPixelsPerInch = 96;
+  QSize FPageBox{0, 0};
+};
+
+} // namespace qel
