@@ -705,7 +705,7 @@ void TWmrTVLabel::Paint() {
 // ---- registration --------------------------------------------------------------------------------
 
 void RegisterWmrCtrlClasses() {
-  RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrLine::StaticClass(),
+  RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrCheckLabel::StaticClass(), &TWmrLine::StaticClass(),
                    &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass()});
 }
 

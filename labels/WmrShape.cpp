@@ -7,6 +7,14 @@
 
 namespace qel {
 
+QEL_DEFINE_CLASS(TWmrCheckLabel, c) {
+  using L = TWmrCheckLabel;
+  c.Component("Variable", &L::Variable, &L::SetVariable);
+  c.Publish("Color");
+  c.Publish("ParentColor");
+  c.Enum("CheckStyle", &L::CheckStyle, &L::SetCheckStyle, WmrCheckStyleInfo).Default(csCross);
+}
+
 QEL_DEFINE_CLASS(TWmrLine, c) {
   using L = TWmrLine;
   c.Enum("LineType", &L::LineType, &L::SetLineType, WmrLineTypeInfo).Default(ltHorizontal);
@@ -23,6 +31,49 @@ QEL_DEFINE_CLASS(TWmrVerticalDivider, c) {
   c.Publish("ParentColor");
   c.Integer("DividerWidth", &L::DividerWidth, &L::SetDividerWidth).Default(1);
   c.Integer("DividerColor", &L::DividerColor, &L::SetDividerColor).Default(0);
+}
+
+// ---- check box ----------------------------------------------------------------------------------
+
+TWmrCheckLabel::TWmrCheckLabel(TComponent* owner) : TWmrLabel(owner) { SetBounds(Left(), Top(), 12, 12); }
+
+void TWmrCheckLabel::SetVariable(TWmrVar* v) {
+  if (v == FVariable) return;
+  if (FVariable) FVariable->RemoveFreeNotification(this);
+  FVariable = v;
+  if (v) v->FreeNotification(this);
+  LabelChanged();
+}
+
+void TWmrCheckLabel::SetCheckStyle(TWmrCheckStyle v) {
+  if (v == FCheckStyle) return;
+  FCheckStyle = v;
+  LabelChanged();
+}
+
+void TWmrCheckLabel::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component == FVariable) FVariable = nullptr;
+}
+
+QString TWmrCheckLabel::GetDisplayText() {
+  return FVariable ? FVariable->Name() : QString::fromUtf8(WmrCtrlMsg::FillInVariable);
+}
+
+void TWmrCheckLabel::PrintLabel(TQelCanvas& canvas, const RECT& r, Integer) {
+  bool checked = true;
+  if (FVariable) {
+    if (FPainting) {
+      if (!FVariable->Initialized()) FVariable->Initialize();
+      if (FVariable->Active()) checked = FVariable->AsBoolean();
+    } else {
+      checked = FVariable->AsBoolean();
+    }
+  }
+  InitPrint(canvas, r);
+  if (checked)
+    canvas.DrawCheckBox(r, FCheckStyle == csCross ? acsCross : acsCheck, Pen()->Color(), Pen()->Width());
+  PrintBorder(canvas, r);
 }
 
 // ---- line ----------------------------------------------------------------------------------------

@@ -14,6 +14,30 @@ inline constexpr const char* WmrShapeTypeNames[] = {"sstCircle",    "sstEllipse"
                                                     "sstRoundRect", "sstRoundSquare", "sstSquare"};
 inline constexpr TEnumInfo WmrShapeTypeInfo("TWmrShapeType", WmrShapeTypeNames);
 
+enum TWmrCheckStyle { csCross, csCheck };
+inline constexpr const char* WmrCheckStyleNames[] = {"csCross", "csCheck"};
+inline constexpr TEnumInfo WmrCheckStyleInfo("TWmrCheckStyle", WmrCheckStyleNames);
+
+// A check box whose mark shows a Boolean variable; without a variable it is checked.
+class TWmrCheckLabel : public TWmrLabel {
+  QEL_CLASS(TWmrCheckLabel, TWmrLabel)
+public:
+  explicit TWmrCheckLabel(TComponent* owner);
+  TWmrVar* Variable() const { return FVariable; }
+  void SetVariable(TWmrVar* v);
+  TWmrCheckStyle CheckStyle() const { return FCheckStyle; }
+  void SetCheckStyle(TWmrCheckStyle v);
+  QString GetDisplayText() override;
+  void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  TWmrVar* FVariable = nullptr;
+  TWmrCheckStyle FCheckStyle = csCross;
+};
+
 class TWmrLine : public TWmrLabel {
   QEL_CLASS(TWmrLine, TWmrLabel)
 public:

@@ -2,6 +2,7 @@
 #include "tests/labels/LabelTestSupport.h"
 
 #include "data/WmrTotal.h"
+#include "labels/WmrShape.h"
 #include "platform/rtl/RtlExceptions.h"
 
 namespace qel::test {
@@ -81,6 +82,46 @@ TEST_F(VarLabelTest, ARemovedVariableIsDropped) {
   customer->Free();
   EXPECT_EQ(label->Variable(), nullptr);
   EXPECT_EQ(label->GetDataNow(), "");
+}
+
+} // namespace
+} // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST_F(VarLabelTest, ACheckBoxShowsItsVariableAndIsCheckedWithoutOne) {
+  struct Row {
+    const char* Name;
+    int Value;  // -1: no variable
+    int Marks;
+  };
+  const Row rows[] = {{"NoVariableIsChecked", -1, 1}, {"TrueIsChecked", 1, 1}, {"FalseIsEmpty", 0, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TQelOutput out;
+    out.SetDestination(adQelFile);
+    Page->SetPrintTo(&out);
+    out.BeginDoc();
+    auto* box = MakeLabel<TWmrCheckLabel>(QString::fromLatin1(r.Name), 10, 5, 12, 12);
+    box->SetBorderType(btSingle);
+    box->SetCheckStyle(csCheck);
+    TWmrVar* paid = nullptr;
+    if (r.Value >= 0) {
+      paid = MakeVar(QStringLiteral("Paid"), dtypeBoolean);
+      paid->SetAsBoolean(r.Value == 1);
+      box->SetVariable(paid);
+    }
+    box->Print(Page, 100);
+    out.EndPage();
+    out.EndDoc();
+    const QStringList records = PageRecords(*out.QelFile());
+    EXPECT_EQ(Named(records, {"DrawCheckBox"}).size(), r.Marks);
+    EXPECT_EQ(Named(records, {"FillRect"}).size(), 4);
+    box->Free();
+    if (paid) paid->Free();
+  }
+  Page->SetPrintTo(&Out);
 }
 
 } // namespace
