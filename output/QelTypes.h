@@ -24,12 +24,14 @@ constexpr Word QelObjFont = 1;
 constexpr Word QelObjPen = 2;
 constexpr Word QelObjBrush = 3;
 
-enum TQelShadePercent { spNone, spVeryDark, spDark, spMedDark, spMedium, spMedLight, spLight };
+// Stored as bytes: any byte value may arrive from a file, and the drawing routines draw nothing for
+// values outside the lists.
+enum TQelShadePercent : Byte { spNone, spVeryDark, spDark, spMedDark, spMedium, spMedLight, spLight };
 inline constexpr const char* QelShadePercentNames[] = {"spNone",   "spVeryDark", "spDark", "spMedDark",
                                                        "spMedium", "spMedLight", "spLight"};
-enum TQelCheckStyle { acsCross, acsCheck };
-enum TQelDrawType { dtArc, dtChord, dtPie };
-enum TQelPolyType { ptPolygon, ptPolyLine };
+enum TQelCheckStyle : Byte { acsCross, acsCheck };
+enum TQelDrawType : Byte { dtArc, dtChord, dtPie };
+enum TQelPolyType : Byte { ptPolygon, ptPolyLine };
 
 // The kind word of the picture records 32 and 33.
 enum TQelGraphicKind : Word { agkIcon = 0, agkBitmap = 1, agkMetafile = 2, agkOther = 3 };
