@@ -9,7 +9,21 @@
 
 namespace qel {
 
-QEL_EXCEPTION_CLASS(EParserError, Exception)
+// A text form that cannot be parsed. The message names the line ("... on line 3"); Line and
+// Column (both counted from 1) say where the token stands at which parsing failed.
+class EParserError : public Exception {
+public:
+  using Exception::Exception;
+  EParserError(const QString& fmt, std::initializer_list<QVariant> args, Integer line, Integer column)
+      : Exception(fmt, args), FLine(line), FColumn(column) {}
+  Integer Line() const { return FLine; }
+  Integer Column() const { return FColumn; }
+  QString ClassName() const override { return QStringLiteral("EParserError"); }
+
+private:
+  Integer FLine = 0;
+  Integer FColumn = 0;
+};
 
 // Value tags of the binary form, with the framework's numbers.
 enum TValueType : Byte {

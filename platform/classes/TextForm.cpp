@@ -30,15 +30,18 @@ public:
   Integer Line = 1;
 
   [[noreturn]] void Error(const QString& message) const {
-    throw EParserError(Msg(ClassesMsg::ParseError), {message, TokenLine});
+    throw EParserError(Msg(ClassesMsg::ParseError), {message, TokenLine}, TokenLine, TokenColumn);
   }
+  [[noreturn]] void Error(const char* message) const { Error(Msg(message)); }
+  // "'what' expected".
+  [[noreturn]] void Expected(const QString& what) const { Error(Format(Msg(ClassesMsg::Expected), {what})); }
   bool IsSymbol(char c) const { return Token == tSymbol && Text.size() == 1 && Text[0] == QLatin1Char(c); }
   bool IsIdent(const char* word) const { return Token == tIdent && SameText(Text, QString::fromLatin1(word)); }
   void CheckSymbol(char c) const {
-    if (!IsSymbol(c)) Error(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+    if (!IsSymbol(c)) Expected(QString(QLatin1Char(c)));
   }
   QString TakeIdent() {
-    if (Token != tIdent) Error(QStringLiteral("Identifier expected"));
+    if (Token != tIdent) Error(ClassesMsg::IdentifierExpected);
     QString t = Text;
     Next();
     return t;
@@ -49,13 +52,13 @@ public:
     QByteArray bytes;
     int high = -1;
     for (;;) {
-      if (FPos >= FText.size()) Error(QStringLiteral("Invalid binary value"));
+      if (FPos >= FText.size()) Error(ClassesMsg::InvalidBinaryValue);
       const QChar c = FText[FPos++];
       if (c == QLatin1Char('}')) break;
-      if (c == QLatin1Char('\n')) ++Line;
+      if (c == QLatin1Char('\n')) NewLine(FPos);
       if (c.isSpace()) continue;
       const int d = HexDigitValue(c);
-      if (d < 0) Error(QStringLiteral("Invalid binary value"));
+      if (d < 0) Error(ClassesMsg::InvalidBinaryValue);
       if (high < 0) {
         high = d;
       } else {
@@ -63,7 +66,7 @@ public:
         high = -1;
       }
     }
-    if (high >= 0) Error(QStringLiteral("Invalid binary value"));
+    if (high >= 0) Error(ClassesMsg::InvalidBinaryValue);
     Next();
     return bytes;
   }
@@ -71,6 +74,7 @@ public:
   void Next() {
     SkipBlanks();
     TokenLine = Line;
+    TokenColumn = static_cast<Integer>(FPos - FLineStart) + 1;
     FloatType = QChar();
     if (FPos >= FText.size()) {
       Token = tEOF;
@@ -104,6 +108,11 @@ public:
   }
 
 private:
+  // Past a line feed: the next line starts at next.
+  void NewLine(qsizetype next) {
+    ++Line;
+    FLineStart = next;
+  }
   static bool IsAlpha(QChar c) {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            c == QLatin1Char('_');
@@ -112,7 +121,7 @@ private:
     while (FPos < FText.size()) {
       const QChar c = FText[FPos];
       if (c == QLatin1Char('\n')) {
-        ++Line;
+        NewLine(FPos + 1);
       } else if (!(c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QChar(0xFEFF))) {
         break;
       }
@@ -128,7 +137,7 @@ private:
         ++FPos;
         for (;;) {
           if (FPos >= FText.size() || FText[FPos] == QLatin1Char('\n') || FText[FPos] == QLatin1Char('\r'))
-            Error(QStringLiteral("Unterminated string"));
+            Error(ClassesMsg::UnterminatedString);
           const QChar d = FText[FPos++];
           if (d == QLatin1Char('\'')) {
             if (FPos < FText.size() && FText[FPos] == QLatin1Char('\'')) {
@@ -150,11 +159,11 @@ private:
           const int d = hex ? HexDigitValue(FText[FPos]) : (FText[FPos].isDigit() ? FText[FPos].unicode() - '0' : -1);
           if (d < 0) break;
           code = code * (hex ? 16 : 10) + d;
-          if (code > 0xFFFF) Error(QStringLiteral("Invalid string constant"));
+          if (code > 0xFFFF) Error(ClassesMsg::InvalidStringConstant);
           ++digits;
           ++FPos;
         }
-        if (digits == 0) Error(QStringLiteral("Invalid string constant"));
+        if (digits == 0) Error(ClassesMsg::InvalidStringConstant);
         Str += QChar(static_cast<char16_t>(code));
       } else {
         break;
@@ -174,10 +183,10 @@ private:
       std::uint64_t v = 0;
       int digits = 0;
       while (FPos < FText.size() && HexDigitValue(FText[FPos]) >= 0) {
-        if (++digits > 16) Error(QStringLiteral("Number too large"));
+        if (++digits > 16) Error(ClassesMsg::NumberTooLarge);
         v = v * 16 + static_cast<unsigned>(HexDigitValue(FText[FPos++]));
       }
-      if (digits == 0) Error(QStringLiteral("Number expected"));
+      if (digits == 0) Error(ClassesMsg::NumberExpected);
       Token = tInteger;
       // Negated unsigned, so that -$8000000000000000 stays defined.
       IntValue = static_cast<Int64>(negative ? std::uint64_t(0) - v : v);
@@ -212,17 +221,19 @@ private:
     if (isFloat) {
       Token = tFloat;
       FloatValue = number.toDouble(&ok);
-      if (!ok || !std::isfinite(FloatValue)) Error(QStringLiteral("Invalid floating point value"));
+      if (!ok || !std::isfinite(FloatValue)) Error(ClassesMsg::InvalidFloat);
     } else {
       Token = tInteger;
       IntValue = number.toLongLong(&ok);
-      if (!ok) Error(QStringLiteral("Number too large"));
+      if (!ok) Error(ClassesMsg::NumberTooLarge);
     }
   }
 
   QString FText;
   qsizetype FPos = 0;
+  qsizetype FLineStart = 0;
   Integer TokenLine = 1;
+  Integer TokenColumn = 1;
 };
 
 class TTextToBinary {
@@ -230,7 +241,7 @@ public:
   TTextToBinary(TTextParser& parser, TStream& output, TLineMap* map) : P(parser), Out(output), W(output), Map(map) {}
 
   void ConvertObject() {
-    const TNestingGuard nesting(Depth, [this] { P.Error(QStringLiteral("Definition nested too deeply")); });
+    const TNestingGuard nesting(Depth, [this] { P.Error(ClassesMsg::NestedTooDeeply); });
     Mark();
     Byte flags = 0;
     if (P.IsIdent("inherited"))
@@ -238,7 +249,7 @@ public:
     else if (P.IsIdent("inline"))
       flags = ffInline;
     else if (!P.IsIdent("object"))
-      P.Error(QStringLiteral("'object' expected"));
+      P.Expected(QStringLiteral("object"));
     P.Next();
     QString name = P.TakeIdent();
     QString className;
@@ -252,7 +263,7 @@ public:
     Int64 childPos = -1;
     if (P.IsSymbol('[')) {
       P.Next();
-      if (P.Token != TTextParser::tInteger) P.Error(QStringLiteral("Number expected"));
+      if (P.Token != TTextParser::tInteger) P.Error(ClassesMsg::NumberExpected);
       childPos = P.IntValue;
       flags |= ffChildPos;
       P.Next();
@@ -280,7 +291,7 @@ private:
   }
 
   void ConvertProperty() {
-    if (P.Token == TTextParser::tEOF) P.Error(QStringLiteral("'end' expected"));
+    if (P.Token == TTextParser::tEOF) P.Expected(QStringLiteral("end"));
     Mark();
     W.WriteStr(P.TakeIdent());
     P.CheckSymbol('=');
@@ -289,7 +300,7 @@ private:
   }
 
   void ConvertValue() {
-    const TNestingGuard nesting(Depth, [this] { P.Error(QStringLiteral("Definition nested too deeply")); });
+    const TNestingGuard nesting(Depth, [this] { P.Error(ClassesMsg::NestedTooDeeply); });
     switch (P.Token) {
       case TTextParser::tInteger:
         W.WriteInteger(P.IntValue);
@@ -298,7 +309,7 @@ private:
       case TTextParser::tFloat:
         if (P.FloatType == QLatin1Char('s')) {
           if (std::fabs(P.FloatValue) > std::numeric_limits<Single>::max())
-            P.Error(QStringLiteral("Invalid floating point value"));
+            P.Error(ClassesMsg::InvalidFloat);
           W.WriteSingle(static_cast<Single>(P.FloatValue));
         }
         else if (P.FloatType == QLatin1Char('c'))
@@ -314,7 +325,7 @@ private:
         P.Next();
         while (P.IsSymbol('+')) {
           P.Next();
-          if (P.Token != TTextParser::tString) P.Error(QStringLiteral("String expected"));
+          if (P.Token != TTextParser::tString) P.Error(ClassesMsg::StringExpected);
           s += P.Str;
           P.Next();
         }
@@ -324,13 +335,13 @@ private:
       case TTextParser::tIdent:
         // A missing value must not swallow the keyword that follows it.
         if (P.IsIdent("end") || P.IsIdent("object") || P.IsIdent("inherited") || P.IsIdent("inline"))
-          P.Error(QStringLiteral("Property value expected"));
+          P.Error(ClassesMsg::PropertyValueExpected);
         W.WriteIdent(P.TakeIdent());
         return;
       case TTextParser::tSymbol:
         break;
       case TTextParser::tEOF:
-        P.Error(QStringLiteral("Property value expected"));
+        P.Error(ClassesMsg::PropertyValueExpected);
     }
     if (P.IsSymbol('[')) {
       P.Next();
@@ -349,7 +360,7 @@ private:
       P.Next();
       W.WriteListBegin();
       while (!P.IsSymbol(')')) {
-        if (P.Token == TTextParser::tEOF) P.Error(QStringLiteral("')' expected"));
+        if (P.Token == TTextParser::tEOF) P.Expected(QStringLiteral(")"));
         ConvertValue();
       }
       P.Next();
@@ -358,7 +369,7 @@ private:
       P.Next();
       W.WriteValue(vaCollection);
       while (!P.IsSymbol('>')) {
-        if (!P.IsIdent("item")) P.Error(QStringLiteral("'item' expected"));
+        if (!P.IsIdent("item")) P.Expected(QStringLiteral("item"));
         P.Next();
         W.WriteListBegin();
         while (!P.IsIdent("end")) ConvertProperty();
@@ -370,7 +381,7 @@ private:
     } else if (P.IsSymbol('{')) {
       W.WriteBinary(P.HexBlock());
     } else {
-      P.Error(QStringLiteral("Invalid property value"));
+      P.Error(ClassesMsg::InvalidPropertyValue);
     }
   }
 
@@ -544,7 +555,7 @@ void StreamingPrivate::TextToBinary(TStream& input, TStream& output, TLineMap* l
     signature.WriteSignature();
     converter.ConvertObject();
   } while (!single && parser.Token != TTextParser::tEOF);
-  if (parser.Token != TTextParser::tEOF) parser.Error(QStringLiteral("Text after the end of the definition"));
+  if (parser.Token != TTextParser::tEOF) parser.Error(ClassesMsg::TextAfterEnd);
 }
 
 

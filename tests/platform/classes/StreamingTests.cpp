@@ -321,6 +321,46 @@ TEST_F(StreamingTest, CorruptTextRaisesClearErrors) {
   for (const BadText& c : cases) EXPECT_EQ(LoadError(QString::fromLatin1(c.text)), QString::fromLatin1(c.message)) << c.text;
 }
 
+// Where a parse error stands: the line and column of the token the parser stopped at.
+struct ParsePosition {
+  const char* name;
+  const char* text;
+  Integer line;
+  Integer column;
+  const char* message;
+};
+
+class ParseErrorPositions : public ::testing::TestWithParam<ParsePosition> {};
+
+TEST_P(ParseErrorPositions, CarryTheLineAndColumnOfTheToken) {
+  const ParsePosition& c = GetParam();
+  TMemoryStream in, out;
+  in.WriteBytes(QByteArray(c.text));
+  in.SetPosition(0);
+  try {
+    ObjectTextToBinary(in, out);
+    FAIL() << "parsed";
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Line(), c.line);
+    EXPECT_EQ(e.Column(), c.column);
+    EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseErrorPositions,
+    ::testing::Values(
+        ParsePosition{"NotAnObject", "objekt F: TTestForm\r\nend\r\n", 1, 1, "'object' expected on line 1"},
+        ParsePosition{"MissingEquals", "object F: TTestForm\r\n  Tag 5\r\nend\r\n", 2, 7, "'=' expected on line 2"},
+        ParsePosition{"UnterminatedString", "object F: TTestForm\r\n  Caption = 'open\r\nend\r\n", 2, 13,
+                      "Unterminated string on line 2"},
+        ParsePosition{"HexWithoutDigits", "object F: TTestForm\r\n  Tag = $\r\nend\r\n", 2, 9,
+                      "Number expected on line 2"},
+        ParsePosition{"AfterABinaryBlock", "object F: TTestForm\r\n  Data = {00\r\n  FF} ]\r\nend\r\n", 3, 7,
+                      "Identifier expected on line 3"},
+        ParsePosition{"MissingEnd", "object F: TTestForm\r\n  Tag = 1\r\n", 3, 1, "'end' expected on line 3"}),
+    [](const ::testing::TestParamInfo<ParsePosition>& info) { return std::string(info.param.name); });
+
 TEST_F(StreamingTest, TruncatedBinaryRaisesAtEveryLength) {
   RootFromText(QString::fromLatin1(FullDefinition), form.get());
   TMemoryStream full;
