@@ -3,6 +3,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
+#include "platform/controls/Controls_p.h"
 #include "platform/rtl/RtlMath.h"
 
 #include <algorithm>
@@ -589,9 +590,7 @@ void TScrollingWinControl::ScrollBy(Integer dx, Integer dy) {
 }
 
 QEL_DEFINE_CLASS(TScrollBox, c) {
-  for (const char* name : {"Align", "Color", "Font", "ParentColor", "ParentFont", "Visible", "HorzScrollBar",
-                           "VertScrollBar", "OnClick", "OnResize"})
-    c.Publish(name);
+  for (const char* name : ControlsPrivate::ScrollingContainerProperties) c.Publish(name);
 }
 
 TScrollBox::TScrollBox(TComponent* owner) : TScrollingWinControl(owner) {

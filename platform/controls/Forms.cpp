@@ -3,6 +3,7 @@
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
+#include "platform/controls/Controls_p.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -71,9 +72,7 @@ TModalResult TCustomForm::ShowModal() {
 QEL_DEFINE_CLASS(TForm, c) {}
 
 QEL_DEFINE_CLASS(TCustomFrame, c) {
-  for (const char* name : {"Align", "Color", "Font", "ParentColor", "ParentFont", "Visible", "HorzScrollBar",
-                           "VertScrollBar", "OnClick", "OnResize"})
-    c.Publish(name);
+  for (const char* name : ControlsPrivate::ScrollingContainerProperties) c.Publish(name);
 }
 
 TCustomFrame::TCustomFrame(TComponent* owner) : TScrollingWinControl(owner) {
