@@ -40,8 +40,14 @@ bool ParsePageSize(const QString& size, double& width, double& height) {
 }
 
 QString CupsTestDir() {
-  const QString dir = qEnvironmentVariable("QEL_CUPS_DIR");
-  return dir.isEmpty() ? QStringLiteral("/tmp/qel-cups-%1").arg(getuid()) : dir;
+  // The services script names the folder; asked once per test program.
+  static const QString dir = [] {
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(QEL_SOURCE_ROOT "/scripts/test-services"), QStringLiteral("dir")});
+    if (!script.waitForFinished(30000) || script.exitCode() != 0) return QString();
+    return QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed();
+  }();
+  return dir;
 }
 
 QString CupsTestSocket() { return CupsTestDir() + QStringLiteral("/cups.sock"); }
