@@ -19,7 +19,7 @@ void CopyBlocks(TStream& from, TStream& to, Int64 count);
 // and leaves the entry as it is.
 bool ReadObjectEntry(TStream& s, TQelQelFileObject& entry, bool ansiFonts);
 
-} // namespace qel::QelFilePrivate
+}  // namespace qel::QelFilePrivate
 
 namespace qel {
 
@@ -28,4 +28,4 @@ struct TQelListTestAccess {
   static Integer ChunkCount(const TQelList& list) { return static_cast<Integer>(list.FLists.size()); }
 };
 
-} // namespace qel
+}  // namespace qel

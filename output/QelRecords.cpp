@@ -101,7 +101,7 @@ constexpr bool InCodeOrder() {
 }
 static_assert(InCodeOrder(), "the lookup searches the table by code");
 
-} // namespace
+}  // namespace
 
 std::span<const TQelRecordLayout> QelRecordLayouts() { return kRecords; }
 
@@ -111,4 +111,4 @@ const TQelRecordLayout* QelFindRecordLayout(Word code) {
   return it != kRecords.end() && it->Code == code ? &*it : nullptr;
 }
 
-} // namespace qel
+}  // namespace qel

@@ -39,7 +39,7 @@ constexpr Word Print3of9Barcode = 44;
 constexpr Word Print2of5Barcode = 45;
 constexpr Word PrinterInfo = 100;
 constexpr Word PrinterSetup = 101;
-} // namespace QelRec
+}  // namespace QelRec
 
 // The kinds of field a record's payload is made of, each with its stored form.
 enum class TQelField : Byte {
@@ -75,4 +75,4 @@ std::span<const TQelRecordLayout> QelRecordLayouts();
 // The layout of a code; nil for a code outside the table (an application's own record, or none).
 const TQelRecordLayout* QelFindRecordLayout(Word code);
 
-} // namespace qel
+}  // namespace qel

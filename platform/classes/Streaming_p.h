@@ -35,4 +35,4 @@ private:
 // The text form to the binary form; single: exactly one entry, nothing after it.
 void TextToBinary(TStream& input, TStream& output, TLineMap* lineMap, bool single);
 
-} // namespace qel::StreamingPrivate
+}  // namespace qel::StreamingPrivate

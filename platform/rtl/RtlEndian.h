@@ -16,4 +16,4 @@ template <class T> void AppendLE(QByteArray& bytes, T v) {
   bytes.append(b, sizeof(T));
 }
 
-} // namespace qel
+}  // namespace qel

@@ -46,4 +46,4 @@ bool ExtendedToDouble(const Byte in[10], double& value) {
   return true;
 }
 
-} // namespace qel
+}  // namespace qel

@@ -9,4 +9,4 @@ void DoubleToExtended(double value, Byte out[10]);
 // False for NaN, infinities and values beyond the range of a double.
 bool ExtendedToDouble(const Byte in[10], double& value);
 
-} // namespace qel
+}  // namespace qel

@@ -25,4 +25,4 @@ struct RECT {
   friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-} // namespace qel
+}  // namespace qel
