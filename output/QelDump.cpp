@@ -3,7 +3,9 @@
 #include "output/QelRecords.h"
 #include "output/QelSetup.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace qel {
 
@@ -187,11 +189,19 @@ bool QelDumpFile(TQelQelFile& f, QTextStream& out) {
   TQelStream* data = f.Stream();
   if (!data) return ok;
   const Int64 size = data->Size();
+  // A page's records end at its PageEnd, or where the next page begins when that record is
+  // missing: a damaged file is listed once, not once more for every page before it.
+  std::vector<Int64> starts;
+  for (Integer p = 1; p <= f.Pages().Count(); ++p) starts.push_back(f.PagePos(p));
+  std::sort(starts.begin(), starts.end());
   for (Integer p = 1; p <= f.Pages().Count(); ++p) {
     out << "page " << p << '\n';
-    data->Seek(f.PagePos(p), soBeginning);
+    const Int64 start = f.PagePos(p);
+    const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+    const Int64 end = next == starts.end() ? size : std::min(size, *next);
+    data->Seek(start, soBeginning);
     try {
-      while (size - data->Position() >= 2) {
+      while (end - data->Position() >= 2) {
         Word code = 0;
         f.ReadType(code);
         const TQelRecordLayout* layout = QelFindRecordLayout(code);

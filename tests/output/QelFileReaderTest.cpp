@@ -473,6 +473,38 @@ TEST(QelSeedFiles, AreWhatTheWriterAndTheEncoderProduce) {
   }
 }
 
+// A page whose PageEnd is lost is listed up to where the next page begins: the pages of a damaged
+// file are not each listed on to the end of the data.
+TEST(QelDumpTest, PageWithoutItsEndStopsAtTheNextPage) {
+  TQelQelFile f;
+  f.BeginDoc();
+  f.Textout(1, 1, QStringLiteral("first"));
+  f.NewPage();
+  f.Textout(2, 2, QStringLiteral("second"));
+  f.NewPage();
+  f.Textout(3, 3, QStringLiteral("third"));
+  f.EndDoc();
+  ASSERT_EQ(f.Pages().Count(), 3);
+  TQelStream* data = f.Stream();
+  for (Integer p : {2, 3}) {  // the PageEnd records just before pages 2 and 3 become PageStart
+    data->Seek(f.PagePos(p) - 2, soBeginning);
+    const Word pageStart = QelRec::PageStart;
+    data->WriteBuffer(&pageStart, 2);
+  }
+  const QString text = PageListing(f);
+  const auto pageText = [&](int p) {
+    const qsizetype from = text.indexOf(QStringLiteral("page %1\n").arg(p));
+    const qsizetype to = text.indexOf(QStringLiteral("page %1\n").arg(p + 1));
+    return text.mid(from, to < 0 ? -1 : to - from);
+  };
+  EXPECT_TRUE(pageText(1).contains(QLatin1String("\"first\"")));
+  EXPECT_FALSE(pageText(1).contains(QLatin1String("\"second\""))) << text.toStdString();
+  EXPECT_FALSE(pageText(1).contains(QLatin1String("\"third\"")));
+  EXPECT_TRUE(pageText(2).contains(QLatin1String("\"second\"")));
+  EXPECT_FALSE(pageText(2).contains(QLatin1String("\"third\"")));
+  EXPECT_TRUE(pageText(3).contains(QLatin1String("\"third\"")));
+}
+
 TEST(QelDumpTest, ListsTheWorkedExample) {
   TMemoryStream in;
   Fill(in, WorkedExample());
