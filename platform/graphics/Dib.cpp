@@ -189,6 +189,13 @@ QImage DecodeDib(const void* infoData, std::size_t infoSize, const void* bitsDat
     Fail(error, "Bitmap pixel data is truncated");
     return {};
   }
+  // A run paints at most 255 pixels per two bytes: a run-length picture larger than its data can
+  // paint is refused before its pixels are allocated.
+  if (compressed && static_cast<unsigned long long>(di.Width) * static_cast<unsigned long long>(di.Height) >
+                        255ULL * (bitsSize / 2)) {
+    Fail(error, "Bitmap is larger than its run-length data can hold");
+    return {};
+  }
   QImage img(di.Width, di.Height, QImage::Format_ARGB32);
   if (img.isNull()) {
     Fail(error, "Not enough memory for the bitmap");

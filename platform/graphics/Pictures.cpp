@@ -14,7 +14,13 @@ namespace qel {
 
 namespace {
 
-[[noreturn]] void Invalid(const char* message) { throw EInvalidGraphic(QString::fromUtf8(message)); }
+// The refusal with its reason, when one is known: "Bitmap image is not valid. Bitmap pixel data is truncated".
+QString WithReason(const QString& text, const QString& why) {
+  return why.isEmpty() ? text : text + QStringLiteral(". ") + why;
+}
+[[noreturn]] void Invalid(const char* message, const QString& why = {}) {
+  throw EInvalidGraphic(WithReason(QString::fromUtf8(message), why));
+}
 
 // Fields of a header read whole: a field beyond its end reads as 0.
 std::uint32_t U32(const QByteArray& b, qsizetype at) {
@@ -32,7 +38,8 @@ QByteArray Peek(TStream& s, Int64 count) { return s.PeekBytes(count); }
 
 // Exactly count bytes, refused (before allocating) when the stream holds fewer or they are too many.
 QByteArray ReadChecked(TStream& s, Int64 count, const char* message) {
-  if (count < 0 || count > kMaxPictureBytes || count > s.Remaining()) Invalid(message);
+  if (count > kMaxPictureBytes) Invalid(message, QString::fromUtf8(GraphicsMsg::ImageTooLarge));
+  if (count < 0 || count > s.Remaining()) Invalid(message, QStringLiteral("The data is truncated"));
   return s.ReadBytes(count);
 }
 
@@ -140,7 +147,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
   QString why;
   if (!ReadDibInfo(dib.constData(), static_cast<size_t>(dib.size()), info, &why)) {
     stream.SetPosition(start);
-    Invalid(GraphicsMsg::InvalidBitmap);
+    Invalid(GraphicsMsg::InvalidBitmap, why);
   }
   size_t bitsAt = info.TableEnd;
   const Int64 offBits = static_cast<Int64>(U32(fileHeader, 10)) - 14;
@@ -149,14 +156,15 @@ void TBitmap::LoadFromStream(TStream& stream) {
                            static_cast<size_t>(dib.size()) - bitsAt, &why);
   if (image.isNull()) {
     stream.SetPosition(start);
-    Invalid(GraphicsMsg::InvalidBitmap);
+    Invalid(GraphicsMsg::InvalidBitmap, why);
   }
   FCanvas.reset();
   if (FCanvasDc) {
     DeleteDC(FCanvasDc);
     FCanvasDc = 0;
   }
-  FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Converted in place: a large picture is not held twice.
+  FImage = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   FBitCount = info.BitCount;
   FMonochrome = info.BitCount == 1;
   FXPelsPerMeter = info.XPelsPerMeter;
@@ -275,7 +283,7 @@ bool TImageGraphic::LoadFromBytes(const QByteArray& bytes, QString* error) {
     if (error) *error = reader.errorString();
     return false;
   }
-  FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FImage = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   FBytes = bytes;
   return true;
 }
@@ -290,9 +298,10 @@ void TImageGraphic::LoadFromStream(TStream& stream) {
   }
   if (n > kMaxPictureBytes) throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::ImageTooLarge));
   const QByteArray bytes = stream.ReadBytes(n);
-  if (!LoadFromBytes(bytes)) {
+  QString why;
+  if (!LoadFromBytes(bytes, &why)) {
     stream.SetPosition(start);
-    throw EInvalidGraphic(QString::fromUtf8(GraphicsMsg::InvalidImage), {KindName()});
+    throw EInvalidGraphic(WithReason(QString::fromUtf8(GraphicsMsg::InvalidImage), why), {KindName()});
   }
 }
 
@@ -340,9 +349,10 @@ void TIcon::LoadFromStream(TStream& stream) {
     end = std::max<Int64>(end, static_cast<Int64>(U32(dir, e + 12)) + U32(dir, e + 8));
   }
   const QByteArray bytes = ReadChecked(stream, end, GraphicsMsg::InvalidIcon);
-  if (!LoadFromBytes(bytes)) {
+  QString why;
+  if (!LoadFromBytes(bytes, &why)) {
     stream.SetPosition(start);
-    Invalid(GraphicsMsg::InvalidIcon);
+    Invalid(GraphicsMsg::InvalidIcon, why);
   }
 }
 
@@ -360,8 +370,12 @@ void TMetafile::LoadFromStream(TStream& stream) {
   const QByteArray head = Peek(stream, 88);
   const int ppi = ScreenPixelsPerInch();
   if (head.size() >= 88 && U32(head, 0) == 1 && U32(head, 40) == 0x464D4520) {
-    // Enhanced: the frame is in hundredths of a millimetre, the size of the whole file at 48.
-    const QByteArray bytes = ReadChecked(stream, U32(head, 48), GraphicsMsg::InvalidMetafile);
+    // Enhanced: the frame is in hundredths of a millimetre, the size of the header record at 4
+    // and of the whole file at 48; neither can be less than the header itself.
+    const std::uint32_t headerSize = U32(head, 4), fileSize = U32(head, 48);
+    if (headerSize < 88 || fileSize < headerSize)
+      Invalid(GraphicsMsg::InvalidMetafile, QStringLiteral("Its size is smaller than its header"));
+    const QByteArray bytes = ReadChecked(stream, fileSize, GraphicsMsg::InvalidMetafile);
     FBytes = bytes;
     FEnhanced = true;
     FWidth = MetaExtent(I32(head, 24), I32(head, 32), ppi, 2540);
@@ -371,8 +385,11 @@ void TMetafile::LoadFromStream(TStream& stream) {
   if (head.size() >= 40 && U32(head, 0) == 0x9AC6CDD7) {
     // Placeable: a bounding box in units per inch, then the metafile whose size counts words.
     const int inch = U16(head, 14);
-    if (inch == 0) Invalid(GraphicsMsg::InvalidMetafile);
-    const Int64 size = 22 + 2LL * U32(head, 22 + 6);
+    if (inch == 0) Invalid(GraphicsMsg::InvalidMetafile, QStringLiteral("It has no units per inch"));
+    // The metafile after the 22 bytes: its header is 9 words, and its size counts them too.
+    const std::uint32_t words = U32(head, 22 + 6);
+    if (words < 9) Invalid(GraphicsMsg::InvalidMetafile, QStringLiteral("Its size is smaller than its header"));
+    const Int64 size = 22 + 2LL * words;
     FBytes = ReadChecked(stream, size, GraphicsMsg::InvalidMetafile);
     FEnhanced = false;
     FWidth = MetaExtent(I16(head, 6), I16(head, 10), ppi, inch);
@@ -449,19 +466,12 @@ void TPicture::LoadFromStream(TStream& stream) {
   case TPictureKind::Gif: g = std::make_unique<TGIFImage>(); break;
   case TPictureKind::None: g = std::make_unique<TWICImage>(); break;
   }
+  // A picture that is recognised and refused stays refused: no other reader gets to guess at it.
   try {
     g->LoadFromStream(stream);
   } catch (const EInvalidGraphic&) {
-    // A bitmap with a header kind of its own (embedded PNG, say) may still be read by Qt.
-    if (dynamic_cast<TBitmap*>(g.get()) == nullptr) throw;
     stream.SetPosition(start);
-    g = std::make_unique<TWICImage>();
-    try {
-      g->LoadFromStream(stream);
-    } catch (const EInvalidGraphic&) {
-      stream.SetPosition(start);
-      Invalid(GraphicsMsg::InvalidBitmap);
-    }
+    throw;
   }
   SetGraphic(std::move(g));
 }

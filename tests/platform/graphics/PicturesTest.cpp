@@ -235,6 +235,7 @@ struct CorruptCase {
   int Offset;  // into the file; -1 truncates to Value bytes
   std::uint32_t Value;
   int Width;   // bytes written at Offset
+  const char* Reason;  // what the message adds to "Bitmap image is not valid"; "" for nothing
 };
 
 class CorruptBmp : public ::testing::TestWithParam<CorruptCase> {};
@@ -255,7 +256,10 @@ TEST_P(CorruptBmp, IsRefusedWithAClearError) {
     bmp.LoadFromStream(s);
     FAIL() << "loaded";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Bitmap image is not valid"));
+    const QString reason = QString::fromLatin1(c.Reason);
+    EXPECT_EQ(e.Message(), reason.isEmpty() ? QStringLiteral("Bitmap image is not valid")
+                                            : QStringLiteral("Bitmap image is not valid. ") + reason)
+        << e.Message().toStdString();
   }
   EXPECT_EQ(s.Position(), 0);
   EXPECT_TRUE(bmp.Empty());
@@ -263,12 +267,17 @@ TEST_P(CorruptBmp, IsRefusedWithAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CorruptBmp,
-    ::testing::Values(CorruptCase{"NotBM", 0, 'X', 1}, CorruptCase{"UnknownHeaderSize", 14, 99, 4},
-                      CorruptCase{"ZeroWidth", 18, 0, 4}, CorruptCase{"HugeWidth", 18, 100000, 4},
-                      CorruptCase{"HugeArea", 18, 30000, 4}, CorruptCase{"OddBitCount", 28, 7, 2},
-                      CorruptCase{"UnknownCompression", 30, 9, 4}, CorruptCase{"TruncatedPixels", -1, 60, 0},
-                      CorruptCase{"TruncatedHeader", -1, 20, 0}, CorruptCase{"OnlyFileHeader", -1, 14, 0},
-                      CorruptCase{"HugeColourTable", 46, 0x7FFFFFFF, 4}),
+    ::testing::Values(CorruptCase{"NotBM", 0, 'X', 1, ""},
+                      CorruptCase{"UnknownHeaderSize", 14, 99, 4, "Bitmap header is truncated"},
+                      CorruptCase{"ZeroWidth", 18, 0, 4, "Bitmap has no pixels"},
+                      CorruptCase{"HugeWidth", 18, 100000, 4, "Bitmap is too large"},
+                      CorruptCase{"HugeArea", 18, 30000, 4, "Bitmap pixel data is truncated"},
+                      CorruptCase{"OddBitCount", 28, 7, 2, "Unsupported bitmap bit count"},
+                      CorruptCase{"UnknownCompression", 30, 9, 4, "Unsupported bitmap compression"},
+                      CorruptCase{"TruncatedPixels", -1, 60, 0, "Bitmap pixel data is truncated"},
+                      CorruptCase{"TruncatedHeader", -1, 20, 0, "Bitmap header is truncated"},
+                      CorruptCase{"OnlyFileHeader", -1, 14, 0, "Bitmap header is missing"},
+                      CorruptCase{"HugeColourTable", 46, 0x7FFFFFFF, 4, "Bitmap colour table is too large"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Bmp, EveryTruncationAndRandomDamageFailsCleanlyOrLoads) {
@@ -289,6 +298,96 @@ TEST(Bmp, EveryTruncationAndRandomDamageFailsCleanlyOrLoads) {
         } catch (const EInvalidGraphic&) {
         }
       }
+    }
+  }
+}
+
+// A file our reader takes for a BMP and refuses is refused by the picture too: no other reader
+// gets to make something of it (Qt's took short files for pictures of a size it made up).
+TEST(Bmp, EveryTruncatedBmpStaysRefusedByThePicture) {
+  for (const BmpCase& c : {BmpCase{"Info24", 40, 24, BI_RGB, false}, BmpCase{"Rle8", 40, 8, BI_RLE8, false},
+                           BmpCase{"Core", 12, 8, BI_RGB, false}}) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray good = MakeBmp(c);
+    for (qsizetype n = 2; n < good.size(); ++n) {
+      QByteArray bytes = good.left(n);
+      TBitmap bmp;
+      TMemoryStream direct;
+      direct.WriteBytes(bytes);
+      direct.SetPosition(0);
+      bool refused = false;
+      try {
+        bmp.LoadFromStream(direct);
+      } catch (const EInvalidGraphic&) {
+        refused = true;
+      }
+      if (!refused) continue;  // some truncations of run-length data still decode
+      TMemoryStream s;
+      s.WriteBytes(bytes);
+      s.SetPosition(0);
+      TPicture pic;
+      EXPECT_THROW(pic.LoadFromStream(s), EInvalidGraphic) << n << " bytes";
+      EXPECT_TRUE(pic.Empty()) << n << " bytes";
+      EXPECT_EQ(s.Position(), 0);
+    }
+  }
+}
+
+// About a hundred bytes of run-length data cannot paint 32768 x 2048 pixels: refused before the
+// pixels are allocated, with the reason.
+TEST(Bmp, RunLengthBitmapLargerThanItsDataIsRefused) {
+  struct Case {
+    const char* Name;
+    int Width, Height;
+    int DataBytes;
+    bool Loads;
+  } cases[] = {
+      {"FarTooLarge", 32768, 2048, 100, false},
+      {"OnePixelMoreThanTheRunsCanPaint", 255 * 50 + 1, 1, 100, false},
+      {"ExactlyWhatTheRunsCanPaint", 255 * 50, 1, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bytes f;
+    f.U8('B');
+    f.U8('M');
+    f.U32(static_cast<std::uint32_t>(14 + 40 + 8 + c.DataBytes));
+    f.U32(0);
+    f.U32(14 + 40 + 8);
+    f.U32(40);
+    f.U32(static_cast<std::uint32_t>(c.Width));
+    f.U32(static_cast<std::uint32_t>(c.Height));
+    f.U16(1);
+    f.U16(8);
+    f.U32(BI_RLE8);
+    f.U32(static_cast<std::uint32_t>(c.DataBytes));
+    f.U32(0);
+    f.U32(0);
+    f.U32(2);
+    f.U32(0);
+    f.U32(0x000000);
+    f.U32(0xFFFFFF);
+    for (int i = 0; i < c.DataBytes / 2 - 1; ++i) {
+      f.U8(255);
+      f.U8(1);
+    }
+    f.U8(0);
+    f.U8(1);
+    TMemoryStream s;
+    s.WriteBytes(f.FData);
+    s.SetPosition(0);
+    TPicture pic;
+    if (c.Loads) {
+      ASSERT_NO_THROW(pic.LoadFromStream(s));
+      EXPECT_EQ(pic.Width(), c.Width);
+      continue;
+    }
+    try {
+      pic.LoadFromStream(s);
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Bitmap image is not valid. Bitmap is larger than its run-length data can hold"));
     }
   }
 }
@@ -423,6 +522,48 @@ TEST(Pictures, TruncatedMetafileIsRefused) {
   s.SetPosition(0);
   TMetafile mf;
   EXPECT_THROW(mf.LoadFromStream(s), EInvalidGraphic);
+}
+
+// Sizes that cannot be: an enhanced metafile shorter than its header, a placeable metafile of no
+// size. Refused, with the reason, before anything is read.
+TEST(Pictures, MetafileSizeBelowItsHeaderIsRefused) {
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+  };
+  QByteArray emfZero = EmfHeader(), emfShort = EmfHeader(), emfRecord = EmfHeader();
+  const auto put32 = [](QByteArray& b, int at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put32(emfZero, 48, 0);
+  put32(emfShort, 48, 40);
+  put32(emfRecord, 4, 8);
+  Bytes wmf;
+  wmf.U32(0x9AC6CDD7);
+  wmf.U16(0);
+  for (int v : {0, 0, 1000, 1000}) wmf.U16(v);
+  wmf.U16(1440);
+  wmf.U32(0);
+  wmf.U16(0);
+  wmf.U16(1);  // the metafile header: type, header words, version, size in words 0
+  wmf.U16(9);
+  wmf.U16(0x300);
+  wmf.U32(0);
+  wmf.Pad(8);
+  const Case cases[] = {{"EmfOfSizeZero", emfZero}, {"EmfShorterThanItsHeader", emfShort},
+                        {"EmfHeaderRecordTooShort", emfRecord}, {"PlaceableOfSizeZero", wmf.FData}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream s;
+    s.WriteBytes(c.Bytes);
+    s.SetPosition(0);
+    TPicture pic;
+    try {
+      pic.LoadFromStream(s);
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Metafile is not valid. Its size is smaller than its header"));
+    }
+    EXPECT_TRUE(pic.Empty());
+  }
 }
 
 TEST(Dib, PackedDibDecodesAndHeaderInfoIsNormalised) {
