@@ -230,6 +230,7 @@ QString TReader::ReadIdent() {
     case vaFalse: return QStringLiteral("False");
     case vaTrue: return QStringLiteral("True");
     case vaNil: return QStringLiteral("nil");
+    case vaNull: return QStringLiteral("Null");
     default:
       FStream.Seek(-1, soCurrent);
       SkipValue();
@@ -280,13 +281,13 @@ void TReader::ReadStrings(TStrings& strings) {
 }
 
 void TReader::SkipValue() {
-  const TNestingGuard nesting(FDepth, InvalidImage);
+  const TNestingGuard nesting(FDepth, NestedTooDeep);
   auto skip = [this](Int64 n) {
     Need(n);
     FStream.Seek(n, soCurrent);
   };
   switch (ReadValue()) {
-    case vaNull: InvalidImage();
+    case vaNull: break;  // the identifier Null
     case vaList:
       while (!EndOfList()) SkipValue();
       ReadValue();
@@ -445,7 +446,7 @@ void TReader::ReadChildren(TComponent* parent) {
 }
 
 TComponent* TReader::ReadComponent(TComponent* parent) {
-  const TNestingGuard nesting(FDepth, InvalidImage);
+  const TNestingGuard nesting(FDepth, NestedTooDeep);
 
   FItemStart = FStream.Position();
   Byte flags;
@@ -467,6 +468,7 @@ TComponent* TReader::ReadComponent(TComponent* parent) {
   }
   c->SetComponentStateFlag(csLoading, true);
   c->SetComponentStateFlag(csReading, true);
+  if (flags & ffInline) c->SetInline(true);
   if (!inherited) {
     if (OnSetName) OnSetName(*this, c, name);
     c->SetName(name);
@@ -592,6 +594,8 @@ void TReader::ReadRootComponent(TComponent* root) {
     ReadPrefix(flags, childPos);
     ReadStr();  // the class: the root exists already
     const QString name = ReadStr();
+    // A root read from an inherited definition is written back as one.
+    if (flags & ffInherited) root->SetComponentStateFlag(csAncestor, true);
     root->SetComponentStateFlag(csLoading, true);
     root->SetComponentStateFlag(csReading, true);
     if (root->Name().isEmpty() && IsValidIdent(name)) {
@@ -743,6 +747,8 @@ void TWriter::WriteIdent(const QString& ident) {
     WriteValue(vaTrue);
   else if (SameText(ident, QStringLiteral("nil")))
     WriteValue(vaNil);
+  else if (SameText(ident, QStringLiteral("Null")))
+    WriteValue(vaNull);
   else {
     WriteValue(vaIdent);
     WriteStr(ident);
@@ -806,13 +812,24 @@ void TWriter::WriteComponents(const std::vector<TComponent*>& components, TCompo
 }
 
 void TWriter::WriteComponent(TComponent* component) {
+  // Counted as the text form counts when it is read back: each component, and its values one
+  // level below it. What no reader would take is not written.
+  if (FDepth + 1 >= MaxDepth)
+    throw EWriteError(QStringLiteral("%1: more than %2 levels cannot be read back")
+                          .arg(QString::fromLatin1(ClassesMsg::NestedTooDeeply))
+                          .arg(MaxDepth - 1));
+  ++FDepth;
   struct Writing {
     TComponent* c;
-    ~Writing() { c->SetComponentStateFlag(csWriting, false); }
-  } writing{component};
+    int& depth;
+    ~Writing() {
+      c->SetComponentStateFlag(csWriting, false);
+      --depth;
+    }
+  } writing{component, FDepth};
   component->SetComponentStateFlag(csWriting, true);
   Byte flags = 0;
-  if (!FCopying && component != FRoot && component->InState(csAncestor)) flags |= ffInherited;
+  if (!FCopying && component->InState(csAncestor)) flags |= ffInherited;
   if (component->InState(csInline)) flags |= ffInline;
   if (flags) {
     const Byte prefix = 0xF0 | flags;
@@ -878,6 +895,19 @@ void WriteRootToStream(TStream& stream, TComponent* root, TStreamOriginalFormat 
 void ReadRootFromStream(TStream& stream, TComponent* root) {
   switch (TestStreamFormat(stream)) {
     case sofBinary: {
+      // Like trailing text, bytes after the definition refuse it before anything is read.
+      // A definition that is damaged is left to the reader, whose errors say where.
+      const Int64 start = stream.Position();
+      bool walked = false;
+      try {
+        TReader probe(stream);
+        probe.ReadSignature();
+        WalkBinaryObject(stream);
+        walked = true;
+      } catch (const Exception&) {
+      }
+      if (walked && stream.Remaining() > 0) throw EReadError(QStringLiteral("Data after the end of the definition"));
+      stream.SetPosition(start);
       TReader reader(stream);
       reader.ReadRootComponent(root);
       return;

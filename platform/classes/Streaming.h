@@ -202,6 +202,7 @@ private:
   QString FPropPath;
   // A copy (WriteComponents) makes new components where it is pasted: no inherited entries.
   bool FCopying = false;
+  int FDepth = 0;  // components being written, one inside the other
 };
 
 // Finders for references to components of other roots ("Module.Component"), asked in the order

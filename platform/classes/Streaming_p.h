@@ -32,6 +32,11 @@ private:
   int& FDepth;
 };
 
+[[noreturn]] inline void NestedTooDeep() { throw EReadError(Msg(ClassesMsg::NestedTooDeeply)); }
+
+// Walks one object entry of the binary form (after its signature) to its end; raises on damage.
+void WalkBinaryObject(TStream& input);
+
 // The text form to the binary form; single: exactly one entry, nothing after it.
 void TextToBinary(TStream& input, TStream& output, TLineMap* lineMap, bool single);
 

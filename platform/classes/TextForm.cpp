@@ -371,6 +371,14 @@ private:
       while (!P.IsSymbol('>')) {
         if (!P.IsIdent("item")) P.Expected(QStringLiteral("item"));
         P.Next();
+        if (P.IsSymbol('[')) {  // the item's stored index
+          P.Next();
+          if (P.Token != TTextParser::tInteger) P.Error(ClassesMsg::NumberExpected);
+          W.WriteInteger(P.IntValue);
+          P.Next();
+          P.CheckSymbol(']');
+          P.Next();
+        }
         W.WriteListBegin();
         while (!P.IsIdent("end")) ConvertProperty();
         P.Next();
@@ -404,7 +412,7 @@ public:
   TBinaryToText(TStream& input, QString& out) : R(input), Out(out) {}
 
   void ConvertObject(int indent) {
-    const TNestingGuard nesting(Depth, InvalidImage);
+    const TNestingGuard nesting(Depth, NestedTooDeep);
     Byte flags;
     Integer childPos;
     R.ReadPrefix(flags, childPos);
@@ -445,11 +453,11 @@ private:
     bool inQuote = false;
     for (QChar c : s) {
       const char16_t u = c.unicode();
-      if (u >= 32 && u < 127) {
+      // A quote goes outside the quoted run, as #39, like every character that is not plain.
+      if (u >= 32 && u < 127 && u != u'\'') {
         if (!inQuote) r += QLatin1Char('\'');
         inQuote = true;
         r += c;
-        if (c == QLatin1Char('\'')) r += c;
       } else {
         if (inQuote) r += QLatin1Char('\'');
         inQuote = false;
@@ -474,7 +482,7 @@ private:
   }
 
   void ConvertValue(int indent) {
-    const TNestingGuard nesting(Depth, InvalidImage);
+    const TNestingGuard nesting(Depth, NestedTooDeep);
     switch (R.NextValue()) {
       case vaList: {
         R.ReadValue();
@@ -503,7 +511,8 @@ private:
       case vaIdent:
       case vaFalse:
       case vaTrue:
-      case vaNil: Append(R.ReadIdent()); return;
+      case vaNil:
+      case vaNull: Append(R.ReadIdent()); return;
       case vaSet: Append(QLatin1Char('[') + R.ReadSet().join(QStringLiteral(", ")) + QLatin1Char(']')); return;
       case vaBinary: {
         const QByteArray bytes = R.ReadBinary();
@@ -518,9 +527,10 @@ private:
         Append(QStringLiteral("<"));
         while (!R.EndOfList()) {
           const TValueType v = R.NextValue();
-          if (v == vaInt8 || v == vaInt16 || v == vaInt32) R.ReadInteger();
+          QString item = QStringLiteral("item");
+          if (v == vaInt8 || v == vaInt16 || v == vaInt32) item += QStringLiteral(" [%1]").arg(R.ReadInteger());
           R.ReadListBegin();
-          Emit(Pad(indent + 2) + QStringLiteral("item"));
+          Emit(Pad(indent + 2) + item);
           while (!R.EndOfList()) ConvertProperty(indent + 4);
           R.ReadListEnd();
           Emit(Pad(indent + 2) + QStringLiteral("end"));
@@ -529,15 +539,23 @@ private:
         Append(QStringLiteral(">"));
         return;
       }
-      case vaNull: InvalidImage();
     }
     InvalidImage();
   }
 
+  // The shortest digits that read back the same, with the framework's exponent: 1E300, -1.5E-7.
   static QString FloatString(double v) {
     QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
-    return s;
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0) {
+      if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
+      return s;
+    }
+    QString exponent = s.mid(e + 1);
+    const bool negative = exponent.startsWith(QLatin1Char('-'));
+    if (negative || exponent.startsWith(QLatin1Char('+'))) exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0'))) exponent.remove(0, 1);
+    return s.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
   }
 
   TReader R;
@@ -574,6 +592,14 @@ TStreamOriginalFormat TestStreamFormat(TStream& stream) {
 void ObjectTextToBinary(TStream& input, TStream& output, TLineMap* lineMap) {
   TextToBinary(input, output, lineMap, false);
 }
+
+namespace StreamingPrivate {
+void WalkBinaryObject(TStream& input) {
+  QString ignored;
+  TBinaryToText walk(input, ignored);
+  walk.ConvertObject(0);
+}
+} // namespace StreamingPrivate
 
 void ObjectBinaryToText(TStream& input, TStream& output) {
   QString text;

@@ -34,7 +34,7 @@ const char* const FullDefinition =
     "    Order = 1\r\n"
     "    NoDsgList = (\r\n"
     "      'Orders'\r\n"
-    "      'It''s')\r\n"
+    "      'It'#39's')\r\n"
     "    object Detail: TTestBand\r\n"
     "      Tag = 7\r\n"
     "      Left = 0\r\n"
@@ -415,6 +415,165 @@ TEST_F(StreamingTest, DeeplyNestedListsAreRefused) {
   for (int i = 0; i < 5000; ++i) text += QLatin1Char('(');
   text += QStringLiteral("\r\nend\r\n");
   EXPECT_EQ(LoadError(text), QStringLiteral("Definition nested too deeply on line 2"));
+}
+
+// The converter to text spells what the framework's converter spells: a quote as #39 outside the
+// quoted run, exponents as 1E300; Null and collection item indexes survive both ways. Both
+// spellings of quotes and exponents still read.
+TEST_F(StreamingTest, BinaryToTextKeepsEveryValueInTheFrameworksSpelling) {
+  struct Case {
+    const char* name;
+    const char* value;     // as written in the text read
+    const char* expected;  // as the converter writes it back
+  } cases[] = {
+      {"quote doubled", "'It''s'", "'It'#39's'"},
+      {"quote as #39", "'It'#39's'", "'It'#39's'"},
+      {"only a quote", "''''", "#39"},
+      {"large exponent", "1e+300", "1E300"},
+      {"small exponent", "-1.5e-07", "-1.5E-7"},
+      {"framework exponent", "1E300", "1E300"},
+      {"no exponent", "2.5", "2.5"},
+      {"Null", "Null", "Null"},
+      {"item indexes", "<\r\n    item [3]\r\n      G = 1\r\n    end\r\n    item\r\n      G = 2\r\n    end>",
+       "<\r\n    item [3]\r\n      G = 1\r\n    end\r\n    item\r\n      G = 2\r\n    end>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream in;
+    in.WriteBytes(QByteArray("object X: TThing\r\n  A = ") + c.value + "\r\nend\r\n");
+    in.SetPosition(0);
+    TMemoryStream bin;
+    ASSERT_NO_THROW(ObjectTextToBinary(in, bin));
+    bin.SetPosition(0);
+    TMemoryStream out;
+    ASSERT_NO_THROW(ObjectBinaryToText(bin, out));
+    EXPECT_EQ(QString::fromUtf8(out.Bytes()),
+              QStringLiteral("object X: TThing\r\n  A = %1\r\nend\r\n").arg(QLatin1String(c.expected)));
+  }
+}
+
+// Null is the identifier the framework stores as vaNull: read, written and skipped as one.
+TEST_F(StreamingTest, NullIsAnIdentifierBothWays) {
+  TMemoryStream m;
+  TWriter w(m);
+  w.WriteIdent(QStringLiteral("Null"));
+  w.WriteIdent(QStringLiteral("Other"));
+  EXPECT_EQ(m.Bytes().left(1), QByteArray(1, '\0'));
+  m.SetPosition(0);
+  TReader r(m);
+  EXPECT_EQ(r.ReadIdent(), QStringLiteral("Null"));
+  EXPECT_EQ(r.ReadIdent(), QStringLiteral("Other"));
+  m.SetPosition(0);
+  TReader skip(m);
+  skip.SkipValue();
+  EXPECT_EQ(skip.ReadIdent(), QStringLiteral("Other"));
+}
+
+// The writer refuses what the readers refuse, with a clear error, however deep the tree built in
+// code; the binary reader says why it refuses.
+TEST_F(StreamingTest, DefinitionsTooDeepToReadBackAreNotWritten) {
+  const auto chain = [](TTestForm* root, int depth) {
+    TWinControl* parent = root;
+    for (int i = 0; i < depth; ++i) {
+      auto* page = NewComponent<TTestPage>(root);
+      page->SetName(QStringLiteral("P%1").arg(i));
+      page->SetParent(parent);
+      parent = page;
+    }
+  };
+  {
+    auto root = NewRoot();
+    chain(root.get(), 198);  // with the root, 199 levels: the deepest the text form reads back
+    for (TStreamOriginalFormat format : {sofBinary, sofText}) {
+      TMemoryStream m;
+      ASSERT_NO_THROW(WriteRootToStream(m, root.get(), format));
+      m.SetPosition(0);
+      auto back = NewRoot();
+      EXPECT_NO_THROW(ReadRootFromStream(m, back.get())) << format;
+      EXPECT_EQ(back->ComponentCount(), 198);
+    }
+  }
+  for (int depth : {199, 5000}) {
+    SCOPED_TRACE(depth);
+    auto root = NewRoot();
+    chain(root.get(), depth);
+    for (TStreamOriginalFormat format : {sofBinary, sofText}) {
+      TMemoryStream m;
+      try {
+        WriteRootToStream(m, root.get(), format);
+        ADD_FAILURE() << "written";
+      } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Definition nested too deeply: more than 199 levels cannot be read back"));
+      }
+    }
+  }
+  // Binary nested beyond what any reader takes, built by hand.
+  TMemoryStream deep;
+  TWriter w(deep);
+  w.WriteSignature();
+  for (int i = 0; i < 300; ++i) {
+    w.WriteStr(QStringLiteral("TTestPage"));
+    w.WriteStr(QStringLiteral("N%1").arg(i));
+    w.WriteListEnd();
+  }
+  for (int i = 0; i < 600; ++i) w.WriteListEnd();
+  deep.SetPosition(0);
+  auto root = NewRoot();
+  try {
+    ReadRootFromStream(deep, root.get());
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Definition nested too deeply"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(root->ComponentCount(), 0);
+}
+
+// Bytes after a binary definition refuse it, as text after a text definition does.
+TEST_F(StreamingTest, TrailingDataRefusesTheDefinitionInBothForms) {
+  const QString text = QStringLiteral("object F: TTestForm\r\n  object P: TTestPage\r\n  end\r\nend\r\n");
+  RootFromText(text, form.get());
+  TMemoryStream binary;
+  WriteRootToStream(binary, form.get(), sofBinary);
+  for (const QByteArray& tail : {QByteArray("x"), QByteArray(1, '\0'), QByteArray("TPF0")}) {
+    TMemoryStream m;
+    m.WriteBytes(binary.Bytes() + tail);
+    m.SetPosition(0);
+    auto root = NewRoot();
+    try {
+      ReadRootFromStream(m, root.get());
+      ADD_FAILURE() << "read with " << tail.size() << " trailing bytes";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Data after the end of the definition"));
+    }
+    EXPECT_EQ(root->ComponentCount(), 0);
+  }
+  EXPECT_EQ(LoadError(text + QStringLiteral("x")), QStringLiteral("Text after the end of the definition on line 5"));
+}
+
+// Inline entries and an inherited root are read with their kind and written back with it.
+TEST_F(StreamingTest, InlineEntriesAndAnInheritedRootKeepTheirKind) {
+  auto* page = NewComponent<TTestPage>(form.get());
+  page->SetName(QStringLiteral("Page1"));
+  page->SetParent(form.get());
+  page->SetAncestor(true);
+  RootFromText(QStringLiteral("inherited Form2: TTestForm\r\n"
+                              "  inherited Page1: TTestPage\r\n"
+                              "    inline Frame1: TTestBand\r\n"
+                              "      Height = 11\r\n"
+                              "    end\r\n"
+                              "  end\r\n"
+                              "end\r\n"),
+               form.get());
+  auto* frame = Find<TTestBand>(form.get(), "Frame1");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->InState(csInline));
+  const QString text = RootToText(form.get());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("inherited Form2: TTestForm\r\n"))) << qPrintable(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("    inline Frame1: TTestBand\r\n"))) << qPrintable(text);
+  // A root read from an object definition stays an object.
+  auto plain = NewRoot();
+  RootFromText(QStringLiteral("object Form3: TTestForm\r\nend\r\n"), plain.get());
+  EXPECT_TRUE(RootToText(plain.get()).startsWith(QStringLiteral("object Form3: TTestForm\r\n")));
 }
 
 TEST_F(StreamingTest, TextFormSpellsValuesAsTheFrameworkDoes) {
