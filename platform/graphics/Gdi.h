@@ -106,7 +106,12 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
-// Kept and saved with the state; drawing is always a copy.
+// The mix mode of the pens and brushes of the line and shape functions (LineTo, Polyline,
+// Polygon, Rectangle, RoundRect, Ellipse, Arc, Chord, Pie); kept and saved with the state. Raster
+// devices (screens, bitmaps) apply all sixteen modes exactly, pixel by pixel. Vector devices
+// (printers, PDF, recordings) cannot read what is under a figure: they draw R2_COPYPEN, draw
+// nothing for R2_NOP, and refuse every other mode: the drawing function draws nothing and fails.
+// FillRect, FrameRect, text and blits are not affected.
 int SetROP2(HDC hdc, int mode);
 int GetROP2(HDC hdc);
 int SetPolyFillMode(HDC hdc, int mode);
@@ -171,6 +176,12 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+// Raster operations (PatBlt, BitBlt, StretchBlt, StretchDIBits): any ternary operation of pattern
+// (the brush), source and destination, exactly, on raster devices. Vector devices draw those that
+// do not read the destination (SRCCOPY, NOTSRCCOPY, MERGECOPY, PATCOPY, BLACKNESS, WHITENESS, ...)
+// as a picture of the area, and fail (FALSE, 0) for those that do (SRCAND, SRCINVERT, DSTINVERT,
+// PATINVERT, ...). PatBlt fails for an operation that uses a source. A colour source copied into a
+// monochrome bitmap gives white where it has the source's background colour, black elsewhere.
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);

@@ -1,6 +1,7 @@
 #include "platform/graphics/Gdi.h"
 
 #include "platform/graphics/Gdi_p.h"
+#include "platform/graphics/GdiRop_p.h"
 #include "platform/graphics/Dib.h"
 #include "platform/rtl/RtlEndian.h"
 
@@ -24,63 +25,104 @@ bool SizeAllowed(long long w, long long h) {
 
 namespace {
 
-QPainter::CompositionMode CompositionFor(DWORD rop, bool& supported) {
-  supported = true;
-  switch (rop) {
-  case SRCCOPY: return QPainter::CompositionMode_Source;
-  case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-  case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-  case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-  case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-  default: supported = false; return QPainter::CompositionMode_Source;
+// The brush as pixels over the device rectangle r, its pattern aligned at device pixel (0, 0).
+QImage PatternPixels(const DeviceContext& dc, const QRect& r) {
+  QImage pattern(r.size(), QImage::Format_ARGB32_Premultiplied);
+  pattern.fill(Qt::black);
+  if (const auto brush = CurrentBrush(dc)) {
+    QPainter p(&pattern);
+    p.translate(-r.topLeft());
+    p.fillRect(r, *brush);
   }
+  return pattern;
 }
 
-// The raster operations that take no source: black, white, the destination inverted (on raster
-// surfaces only) and, for any other operation, the current brush.
-void FillWithPattern(QPainter* p, const DeviceContext& dc, const QRect& r, DWORD rop) {
-  switch (rop) {
-  case BLACKNESS: p->fillRect(r, Qt::black); break;
-  case WHITENESS: p->fillRect(r, Qt::white); break;
-  case DSTINVERT:
-    if (p->device() && p->device()->devType() == QInternal::Image) {
-      p->setCompositionMode(QPainter::RasterOp_NotDestination);
-      p->fillRect(r, Qt::black);
-    }
-    break;
-  default:
-    if (const auto b = CurrentBrush(dc)) p->fillRect(r, *b);
-    break;
+// Performs the ternary operation over the device rectangle r with the source's pixels (r's size;
+// null when the operation takes none) and the brush. On a raster device it mixes exactly with the
+// pixels there; a vector device has none to read, so there the operations that do not use the
+// destination are drawn as a picture of the area, and the others fail.
+bool RasterOp(DeviceContext& dc, const QRect& r, const QImage* source, DWORD rop) {
+  Paint p(dc);
+  if (!p) return true;
+  QImage* surface = RasterSurface(dc, p.Get());
+  if (!surface && Rop3UsesDest(rop)) return false;
+  const QRect area = surface ? r.intersected(surface->rect()) : r;
+  if (area.isEmpty()) return true;
+  QImage pixels;
+  if (surface) {
+    pixels = surface->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  } else {
+    pixels = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::black);
   }
+  const QRect within(area.topLeft() - r.topLeft(), area.size());
+  QImage src, pattern;
+  if (source && Rop3UsesSource(rop))
+    src = (within == source->rect() ? *source : source->copy(within)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (Rop3UsesPattern(rop)) pattern = PatternPixels(dc, area);
+  ApplyRop3(pixels, src.isNull() ? nullptr : &src, pattern.isNull() ? nullptr : &pattern, rop);
+  // Drawn through the device's painter, never by writing into a surface it is painting on.
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(area.topLeft(), pixels);
+  return true;
+}
+
+// The operations that take no source: PatBlt's, and StretchBlt's without one.
+bool PatternOp(DeviceContext& dc, const QRect& r, DWORD rop) {
+  if (Rop3UsesSource(rop)) return false;
+  if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS) {
+    // Copies: on every device, without reading anything back.
+    Paint p(dc);
+    if (!p) return true;
+    if (rop == BLACKNESS)
+      p->fillRect(r, Qt::black);
+    else if (rop == WHITENESS)
+      p->fillRect(r, Qt::white);
+    else if (const auto b = CurrentBrush(dc))
+      p->fillRect(r, *b);
+    return true;
+  }
+  return RasterOp(dc, r, nullptr, rop);
 }
 
 } // namespace
 
-void DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, const QRect& src, DWORD rop,
+bool DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, const QRect& src, DWORD rop,
                   bool smooth) {
-  Paint p(dc);
-  if (!p) return;
-  bool supported = false;
-  const QPainter::CompositionMode mode = CompositionFor(rop, supported);
-  const bool raster = p->device() && p->device()->devType() == QInternal::Image;
-  if (rop != SRCCOPY && raster && supported) p->setCompositionMode(mode);
-  p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   // Only the part of the source inside the picture is drawn, into the part of the destination it
   // maps to: a source rectangle from outside may be far larger than the picture.
-  if (src.width() <= 0 || src.height() <= 0 || dest.width() == 0 || dest.height() == 0) return;
+  if (src.width() <= 0 || src.height() <= 0 || dest.width() == 0 || dest.height() == 0) return true;
   const QRect within = src.intersected(image.rect());
-  if (within.isEmpty()) return;
+  if (within.isEmpty()) return true;
   const double sx = static_cast<double>(dest.width()) / src.width();
   const double sy = static_cast<double>(dest.height()) / src.height();
   const QRectF part(dest.x() + (within.x() - src.x()) * sx, dest.y() + (within.y() - src.y()) * sy,
                     within.width() * sx, within.height() * sy);
   // Negative extents mirror the picture.
   const bool flipX = part.width() < 0, flipY = part.height() < 0;
-  if (flipX || flipY) {
-    p->drawImage(part.normalized(), image.copy(within).mirrored(flipX, flipY));
-    return;
+  const auto draw = [&](QPainter* p, const QRectF& to) {
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (flipX || flipY)
+      p->drawImage(to, image.copy(within).mirrored(flipX, flipY));
+    else
+      p->drawImage(to, image, within);
+  };
+  if (rop == SRCCOPY) {
+    Paint p(dc);
+    if (p) draw(p.Get(), part.normalized());
+    return true;
   }
-  p->drawImage(part, image, within);
+  // The source as pixels over the area it covers, then mixed there.
+  const QRect area = part.normalized().toAlignedRect();
+  if (area.isEmpty()) return true;
+  QImage pixels(area.size(), QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::black);
+  {
+    QPainter p(&pixels);
+    p.translate(-area.topLeft());
+    draw(&p, part.normalized());
+  }
+  return RasterOp(dc, area, &pixels, rop);
 }
 
 } // namespace qel::GdiPrivate
@@ -132,10 +174,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return 0;
   const RECT d = MapBox(dc->S, x, y, x + width, y + height);
   Log(*dc, "PatBlt", {int(d.left), int(d.top), int(d.right), int(d.bottom), int(rop)});
-  Paint p(*dc);
-  if (!p) return 1;
-  FillWithPattern(p.Get(), *dc, DeviceRect(d), rop);
-  return 1;
+  return PatternOp(*dc, DeviceRect(d), rop) ? 1 : 0;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -175,7 +214,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   const QPoint p0 = MapPt(dc->S, xDest, yDest);
   const int w = MapW(dc->S, destWidth), h = MapH(dc->S, destHeight);
   Log(*dc, "StretchDIBits", {p0.x(), p0.y(), w, h, xSrc, ySrc, srcWidth, srcHeight, di.Width, di.Height, di.BitCount});
-  DrawImageRop(*dc, QRect(p0.x(), p0.y(), w, h), image, src, rop, dc->S.StretchMode == HALFTONE);
+  if (!DrawImageRop(*dc, QRect(p0.x(), p0.y(), w, h), image, src, rop, dc->S.StretchMode == HALFTONE)) return 0;
   return srcHeight;
 }
 
@@ -200,16 +239,13 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
   DeviceContext* d = Dc(dest);
   DeviceContext* s = Dc(src);
   if (!d) return 0;
-  const bool patternOnly = rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY || rop == DSTINVERT;
+  const bool patternOnly = !Rop3UsesSource(rop);
   if (!s && !patternOnly) return 0;  // a copy needs a source
   const QPoint p0 = MapPt(d->S, x, y);
   const int w = MapW(d->S, width), h = MapH(d->S, height);
   if (patternOnly) {
     Log(*d, "PatBlt", {p0.x(), p0.y(), p0.x() + w, p0.y() + h, int(rop)});
-    Paint p(*d);
-    if (!p) return 1;
-    FillWithPattern(p.Get(), *d, QRect(p0, QSize(w, h)).normalized(), rop);
-    return 1;
+    return PatternOp(*d, QRect(p0, QSize(w, h)).normalized(), rop) ? 1 : 0;
   }
   const QImage* img = s->Device->Surface();
   const QPoint sp = MapPt(s->S, xSrc, ySrc);
@@ -217,9 +253,27 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
   Log(*d, "StretchBlt", {p0.x(), p0.y(), w, h, sp.x(), sp.y(), sw, sh, int(rop)});
   if (!img) return 0;
   QImage source = *img;
-  bool mono = false;
+  bool mono = false, monoDest = false;
   if (s->Device->IsMemory())
     if (const GdiObject* bm = Obj(s->Bitmap)) mono = bm->Mono;
+  if (d->Device->IsMemory())
+    if (const GdiObject* bm = Obj(d->Bitmap)) monoDest = bm->Mono;
+  if (monoDest && !mono) {
+    // Colour into a monochrome bitmap: the source's background colour becomes white (1), every
+    // other colour black (0).
+    const QRect part = QRect(sp, QSize(sw, sh)).normalized();
+    const QRect within = part.intersected(img->rect());
+    if (within.isEmpty()) return 1;
+    source = img->copy(within).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb bg = ToQColor(s->S.BkColor).rgb() & 0x00FFFFFF;
+    for (int yy = 0; yy < source.height(); ++yy) {
+      auto* row = reinterpret_cast<QRgb*>(source.scanLine(yy));
+      for (int xx = 0; xx < source.width(); ++xx)
+        row[xx] = (row[xx] & 0x00FFFFFF) == bg ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    const QRect from(sp.x() - within.x(), sp.y() - within.y(), sw, sh);
+    return DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, from, rop, false) ? 1 : 0;
+  }
   if (mono) {
     // Monochrome sources take the destination's colours: 0 bits the text colour, 1 bits the background.
     // Only the part of the bitmap the source rectangle covers is copied, never more than the bitmap.
@@ -227,12 +281,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
     const QRect within = part.intersected(img->rect());
     if (within.isEmpty()) return 1;
     source = MonochromeInColours(img->copy(within), QImage::Format_ARGB32_Premultiplied, d->S);
-    DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, part.translated(-within.topLeft()), rop, false);
-    return 1;
+    const QRect from = part.translated(-within.topLeft());
+    return DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, from, rop, false) ? 1 : 0;
   }
-  DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, QRect(sp.x(), sp.y(), sw, sh), rop,
-               d->S.StretchMode == HALFTONE);
-  return 1;
+  const QRect from(sp.x(), sp.y(), sw, sh);
+  return DrawImageRop(*d, QRect(p0.x(), p0.y(), w, h), source, from, rop, d->S.StretchMode == HALFTONE) ? 1 : 0;
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {

@@ -223,8 +223,10 @@ GdiFontMetrics FontMetrics(const QFont& font, int cellHeight) {
   r.InternalLeading = std::max(0, r.Height - em);
   const double gap = m.LineGap - ((m.WinAscent + m.WinDescent) - (m.HheaAscent + m.HheaDescent));
   r.ExternalLeading = std::max(0, Scaled(gap, em, m.UnitsPerEm));
-  r.AveCharWidth = Scaled(m.AvgCharWidth, em, m.UnitsPerEm);
-  r.MaxCharWidth = Scaled(m.MaxAdvance, em, m.UnitsPerEm);
+  // A face stretched to a width (QFontFromLogFont) is as wide as it draws.
+  const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+  r.AveCharWidth = static_cast<int>(std::lround(m.AvgCharWidth * em / m.UnitsPerEm * stretch));
+  r.MaxCharWidth = static_cast<int>(std::lround(m.MaxAdvance * em / m.UnitsPerEm * stretch));
   r.FixedPitch = m.FixedPitch;
   return r;
 }

@@ -139,8 +139,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (!dc) return 0;
   const QPoint a = MapPt(dc->S, dc->S.Cp.x, dc->S.Cp.y), b = MapPt(dc->S, x, y);
   Log(*dc, "LineTo", {b.x(), b.y()});
-  if (Paint p{*dc}) StrokeLine(p.Get(), *dc, CurrentPen(*dc), a, b);
   dc->S.Cp = POINT{x, y};
+  Paint p(*dc, Paint::Mixed);
+  if (p.Refused()) return 0;
+  if (p) StrokeLine(p.Get(), *dc, CurrentPen(*dc), a, b);
   return 1;
 }
 
@@ -163,7 +165,8 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     args.push_back(poly.back().y());
   }
   LogVec(*dc, "Polyline", args);
-  Paint p(*dc);
+  Paint p(*dc, Paint::Mixed);
+  if (p.Refused()) return 0;
   if (!p) return 1;
   StrokePolyline(p.Get(), *dc, CurrentPen(*dc), poly);
   return 1;

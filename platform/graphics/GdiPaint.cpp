@@ -1,11 +1,88 @@
 #include "platform/graphics/Gdi.h"
 
 #include "platform/graphics/Gdi_p.h"
+#include "platform/graphics/GdiRop_p.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace qel::GdiPrivate {
+
+QImage* RasterSurface(DeviceContext& dc, QPainter* painter) {
+  QImage* image = dc.Device->Surface();
+  if (!image || !painter || !painter->transform().isIdentity()) return nullptr;
+  return image;
+}
+
+namespace {
+
+void Prepare(QPainter* p, const DeviceContext& dc) {
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setRenderHint(QPainter::TextAntialiasing, true);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Patterns start at device pixel (0, 0), whatever origin a caller's painter had.
+  p->setBrushOrigin(0, 0);
+  if (dc.S.HasClip) p->setClipRegion(dc.S.Clip, Qt::IntersectClip);
+}
+
+} // namespace
+
+Paint::Paint(DeviceContext& dc, Kind kind) : FPainter(dc.Device->Painter()), FDc(dc) {
+  if (!FPainter) return;
+  FPainter->save();
+  Prepare(FPainter, dc);
+  FMode = kind == Mixed ? dc.S.Rop2 : R2_COPYPEN;
+  if (FMode < R2_BLACK || FMode > R2_WHITE) FMode = R2_COPYPEN;
+  if (FMode == R2_COPYPEN) return;
+  FDevice = FPainter;
+  FPainter = nullptr;
+  if (FMode == R2_NOP) return;  // draws nothing, by definition
+  QImage* surface = RasterSurface(dc, FDevice);
+  if (!surface) {
+    FRefused = true;  // a vector device has no destination pixels to mix with
+    return;
+  }
+  // The figure is drawn on a clear layer, then mixed into the pixels it covers.
+  FLayer = QImage(surface->size(), QImage::Format_ARGB32_Premultiplied);
+  FLayer.fill(Qt::transparent);
+  FLayerPainter = std::make_unique<QPainter>(&FLayer);
+  Prepare(FLayerPainter.get(), dc);
+  FPainter = FLayerPainter.get();
+}
+
+Paint::~Paint() {
+  if (FLayerPainter) {
+    FLayerPainter->end();
+    Mix();
+  }
+  if (FDevice)
+    FDevice->restore();
+  else if (FPainter)
+    FPainter->restore();
+}
+
+void Paint::Mix() {
+  QImage* surface = RasterSurface(FDc, FDevice);
+  if (!surface) return;
+  int top = FLayer.height(), bottom = -1, left = FLayer.width(), right = -1;
+  for (int y = 0; y < FLayer.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(FLayer.constScanLine(y));
+    for (int x = 0; x < FLayer.width(); ++x)
+      if (qAlpha(row[x]) >= 0x80) {
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  }
+  if (bottom < 0) return;
+  const QRect box(QPoint(left, top), QPoint(right, bottom));
+  QImage pixels = surface->copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ApplyRop2(pixels, FLayer.copy(box), FMode);
+  // Drawn through the device's painter, never by writing into a surface it is painting on.
+  FDevice->setCompositionMode(QPainter::CompositionMode_Source);
+  FDevice->drawImage(box.topLeft(), pixels);
+}
 
 QImage MonochromeInColours(const QImage& image, QImage::Format format, const DcState& s) {
   QImage out = image.convertToFormat(format);

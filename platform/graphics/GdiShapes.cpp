@@ -9,12 +9,13 @@
 
 namespace qel::GdiPrivate {
 
-void DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH) {
-  Paint p(dc);
-  if (!p) return;
+bool DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH) {
+  Paint p(dc, Paint::Mixed);
+  if (p.Refused()) return false;
+  if (!p) return true;
   const PenSpec pen = CurrentPen(dc);
   const std::optional<QBrush> brush = CurrentBrush(dc);
-  if (d.right - d.left < 1 || d.bottom - d.top < 1) return;
+  if (d.right - d.left < 1 || d.bottom - d.top < 1) return true;
   QRectF box;
   int w = 1;
   if (pen.Null) {
@@ -51,7 +52,7 @@ void DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH)
       else
         p->fillPath(path, *brush);
     }
-    return;
+    return true;
   }
   if (pen.Cosmetic()) {
     if (brush) {
@@ -72,12 +73,13 @@ void DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH)
       p->drawRect(QRect(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1));
     else
       p->drawPath(path);
-    return;
+    return true;
   }
   if (brush) p->fillPath(path, *brush);
   p->setPen(ToQPen(pen));
   p->setBrush(Qt::NoBrush);
   p->drawPath(path);
+  return true;
 }
 
 namespace {
@@ -99,7 +101,8 @@ BOOL DrawArc(HDC hdc, ArcKind kind, int l, int t, int r, int b, int x3, int y3, 
   const QPoint s = MapPt(dc->S, x3, y3), e = MapPt(dc->S, x4, y4);
   Log(*dc, kind == ArcKind::Arc ? "Arc" : kind == ArcKind::Chord ? "Chord" : "Pie",
       {int(d.left), int(d.top), int(d.right), int(d.bottom), s.x(), s.y(), e.x(), e.y()});
-  Paint p(*dc);
+  Paint p(*dc, Paint::Mixed);
+  if (p.Refused()) return 0;
   if (!p || d.right - d.left < 2 || d.bottom - d.top < 2) return 1;
   const PenSpec pen = CurrentPen(*dc);
   QRectF box = pen.Null ? QRectF(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1)
@@ -156,7 +159,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     args.push_back(poly.back().y());
   }
   LogVec(*dc, "Polygon", args);
-  Paint p(*dc);
+  Paint p(*dc, Paint::Mixed);
+  if (p.Refused()) return 0;
   if (!p) return 1;
   const Qt::FillRule rule = dc->S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   if (const auto brush = CurrentBrush(*dc)) {
@@ -178,7 +182,9 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DeviceContext* dc = Dc(hdc);
   if (!dc) return 0;
   if (!rect) return 0;
-  if (rect->right <= rect->left || rect->bottom <= rect->top) {
+  // Empty or inverted as the device sees it: a rectangle ordered upward in a mode whose y axis
+  // points up is a proper one there.
+  if (MapX(dc->S, rect->right) <= MapX(dc->S, rect->left) || MapY(dc->S, rect->bottom) <= MapY(dc->S, rect->top)) {
     Log(*dc, "FillRect",
         {MapX(dc->S, rect->left), MapY(dc->S, rect->top), MapX(dc->S, rect->right), MapY(dc->S, rect->bottom)});
     return 1;
@@ -214,8 +220,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return 0;
   const RECT d = MapBox(dc->S, left, top, right, bottom);
   Log(*dc, "Rectangle", {int(d.left), int(d.top), int(d.right), int(d.bottom)});
-  DrawShape(*dc, Shape::Rect, d, 0, 0);
-  return 1;
+  return DrawShape(*dc, Shape::Rect, d, 0, 0) ? 1 : 0;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
@@ -224,8 +229,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
   const RECT d = MapBox(dc->S, left, top, right, bottom);
   const int w = Magnitude(MapW(dc->S, width)), h = Magnitude(MapH(dc->S, height));
   Log(*dc, "RoundRect", {int(d.left), int(d.top), int(d.right), int(d.bottom), w, h});
-  DrawShape(*dc, Shape::RoundRect, d, w, h);
-  return 1;
+  return DrawShape(*dc, Shape::RoundRect, d, w, h) ? 1 : 0;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
@@ -233,8 +237,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return 0;
   const RECT d = MapBox(dc->S, left, top, right, bottom);
   Log(*dc, "Ellipse", {int(d.left), int(d.top), int(d.right), int(d.bottom)});
-  DrawShape(*dc, Shape::Ellipse, d, 0, 0);
-  return 1;
+  return DrawShape(*dc, Shape::Ellipse, d, 0, 0) ? 1 : 0;
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int x3, int y3, int x4, int y4) {

@@ -138,30 +138,37 @@ inline void LogVec(DeviceContext& dc, const char* name, std::vector<int> args) {
 
 // ---- painting
 
+// The device's own pixels, when its painter draws on them in device space: operations that mix
+// with what is there are done on them exactly. nullptr for vector devices.
+QImage* RasterSurface(DeviceContext& dc, QPainter* painter);
+
 // Saves the painter, applies the clip and the interface's pixel model; restores on leaving.
 class Paint {
 public:
-  explicit Paint(DeviceContext& dc) : FPainter(dc.Device->Painter()) {
-    if (!FPainter) return;
-    FPainter->save();
-    FPainter->setRenderHint(QPainter::Antialiasing, false);
-    FPainter->setRenderHint(QPainter::TextAntialiasing, true);
-    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // Patterns start at device pixel (0, 0), whatever origin a caller's painter had.
-    FPainter->setBrushOrigin(0, 0);
-    if (dc.S.HasClip) FPainter->setClipRegion(dc.S.Clip, Qt::IntersectClip);
-  }
-  ~Paint() {
-    if (FPainter) FPainter->restore();
-  }
+  // Mixed: the pens and brushes of the line and shape functions, which SetROP2's mode mixes with
+  // the destination. Other drawing (blits, text, FillRect) always copies.
+  enum Kind { Plain, Mixed };
+
+  explicit Paint(DeviceContext& dc, Kind kind = Plain);
+  ~Paint();
   Paint(const Paint&) = delete;
   Paint& operator=(const Paint&) = delete;
   QPainter* operator->() const { return FPainter; }
   explicit operator bool() const { return FPainter != nullptr; }
   QPainter* Get() const { return FPainter; }
+  // The device cannot draw in the current mix mode: the drawing function fails.
+  bool Refused() const { return FRefused; }
 
 private:
+  void Mix();
+
   QPainter* FPainter;
+  DeviceContext& FDc;
+  QPainter* FDevice = nullptr;  // the device's painter, while the figure goes to a layer or nowhere
+  int FMode = R2_COPYPEN;
+  bool FRefused = false;
+  QImage FLayer;
+  std::unique_ptr<QPainter> FLayerPainter;
 };
 
 // ---- pens and brushes (GdiPaint.cpp)
@@ -210,7 +217,8 @@ void StrokePolyline(QPainter* p, const DeviceContext& dc, const PenSpec& pen, co
 
 // Shapes: a box of device pixels [l, r) x [t, b) with the pen outlining it and the brush inside.
 enum class Shape { Rect, Ellipse, RoundRect };
-void DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH);
+// False when the device cannot draw in the current mix mode.
+bool DrawShape(DeviceContext& dc, Shape shape, RECT d, int cornerW, int cornerH);
 enum class ArcKind { Arc, Chord, Pie };
 BOOL DrawArc(HDC hdc, ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4);
 
@@ -231,8 +239,9 @@ FontSpec CurrentFont(const DeviceContext& dc);
 std::unique_ptr<GdiObject> NewBitmap(int width, int height, int bitsPixel);
 // Whether a bitmap of that size may be made.
 bool SizeAllowed(long long w, long long h);
-// Draws the part src of the image into dest with the raster operation.
-void DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, const QRect& src, DWORD rop, bool smooth);
+// Draws the part src of the image into dest with the raster operation; false when the device
+// cannot do the operation.
+bool DrawImageRop(DeviceContext& dc, const QRect& dest, const QImage& image, const QRect& src, DWORD rop, bool smooth);
 
 } // namespace GdiPrivate
 } // namespace qel
