@@ -118,6 +118,7 @@ void TWmrReport::Loaded() {
     return;
   }
   if (KeepFontHeightAt(Font(), ParentFont(), FPixelsPerInch)) FontChanged();
+  if (FAutoRun) Run();
 }
 
 void TWmrReport::ChangeScale(Integer multiplier, Integer divider) {

@@ -4,6 +4,8 @@
 #include "data/QelDS.h"
 #include "data/WmrVar.h"
 #include "engine/PSetup.h"
+#include "output/QelFile.h"
+#include "output/QelOut.h"
 #include "output/QelTypes.h"
 #include "output/WmrConst.h"
 #include "output/WmrUtil.h"
@@ -179,6 +181,23 @@ public:
   bool OkDelete() const { return GetAllowDelete(); }
   void SetParent(TWinControl* parent) override;
 
+  // The run: Run drives InitReport, then ProcessReport until the run has ended.
+  void Run();
+  void AbortReport();
+  bool InitReport();
+  void ProcessReport();
+  void Process();
+  void EndReport();
+  virtual bool PromptPrint(TWmrPage* page);
+  virtual void BeforePrint();
+  virtual void AfterPrint();
+  void UpdateStatus(Integer pageNumber);
+  Integer Pass() const { return FPass; }
+  Integer PassCount() const { return FPassCount; }
+  TWmrGrouppage* GroupPage() const { return FGroupPage; }
+  // Kept by the page when the printer playback reports an error; Run raises it.
+  void SetExceptionText(const QString& text) { FExceptionText = text; }
+
   TWmrPromptPrintEvent OnPromptPrint;
   TWmrReportPrintEvent OnBeforePrint;
   TWmrReportPrintEvent OnAfterPrint;
@@ -207,6 +226,12 @@ private:
   QString FExceptionText;
   bool FQelDestroying = false;
   Integer FPixelsPerInch = DefaultPixelsPerInch;
+  TWmrGrouppage* FGroupPage = nullptr;
+  bool FSavePrompt = true;
+  std::unique_ptr<TWmrPageSetup> FSaveSetup;
+  std::unique_ptr<TQelOutput> FPrintTo;
+  Integer FPassCount = 1;
+  Integer FPass = 0;
 };
 
 // ---- page ----------------------------------------------------------------------------------------
@@ -365,6 +390,77 @@ public:
   void SetDataSet(TDataSet* dataSet) { FDataSet = dataSet; }
   TDataLink* DataLink() const { return FDataLink.get(); }
 
+  // ---- a pass and its detail steps ----
+  TQelOutput* PrintTo() const { return FPrintTo; }
+  void SetPrintTo(TQelOutput* output) { FPrintTo = output; }
+  // The output's canvas while a pass records; nullptr otherwise.
+  TQelCanvas* Canvas() const { return FCanvas; }
+  Integer PageNumber() const { return FPageNumber; }
+  Integer PagesPrinted() const { return FPagesPrinted; }
+  Integer PageCount() const { return FPageCount; }
+  Single PercentDone() const { return FPercentDone; }
+  bool AbortPrinting() const { return FAbortPrinting; }
+  void SetAbortPrinting(bool v) { FAbortPrinting = v; }
+  bool Printing() const { return FPrinting; }
+  bool DataIsFinished() const { return FDataIsFinished; }
+  void SetDataIsFinished(bool v) { FDataIsFinished = v; }
+  Integer Records() const { return FRecords; }
+  Integer Skipped() const { return FSkipped; }
+  bool Continuous() const { return FContinuous; }
+  Integer AtGroupLevel() const { return FAtGroupLevel; }
+  Integer PFHeight() const { return FPFHeight; }
+  bool FirstNewPage() const { return FFirstNewPage; }
+  const std::vector<TWmrLevel*>& UpdateBandLevelList() const { return FUpdateBandLevelList; }
+
+  void PageStart();
+  void PageEnd();
+  bool InitReport();
+  void BeginDoc();
+  void StartReport();
+  void EndReport();
+  void EndDoc();
+  void UnInitReport();
+  virtual void UpdateStatus(TWmrStatus status);
+  void Process();
+  void PrintBandList(TWmrBand* band, bool pageFootBand);
+  void PrintBand(TWmrBand* band, bool pageFootBand);
+  void CheckHeight(Integer n);
+  void CheckBandHeight(TWmrBand* band);
+  virtual void NewPage();
+  virtual void PrintPageFoot();
+  virtual void PrintOverLays(bool first);
+  void PrintBorder();
+  void PrintNewPageRepeats();
+  void PrintRepeats(TWmrBand* band);
+  void RepeatPrintBandList(TWmrBand* band);
+  void RepeatPrintBand(TWmrBand* band);
+  void PrintingStatus(TObject* sender);
+  void AbortGeneration(TObject* sender);
+  void Preview();
+  TQelViewer* QelViewer() const { return FQelViewer; }
+  // The pages a screen run recorded for an OnPreview or CustomPreview handler: while the pass
+  // records they are the output job's QelFile (to show, not to keep); once the pass has ended the
+  // handler takes them here.
+  std::unique_ptr<TQelQelFile> TakePreviewFile() { return std::move(FPreviewFile); }
+  void SetQelViewer(TQelViewer* viewer) { FQelViewer = viewer; }
+  void PrintGroupHeads(Integer from);
+  void PrintGroupFeet(Integer downTo);
+  bool GetPrintOk();
+  bool PrintOk() { return GetPrintOk(); }
+  Integer GetPageFootHeight() const;
+  // Page height plus the top margin in pixels: no band may reach it.
+  Integer BottomLimit() const;
+  virtual void AddUpdateBand(TWmrBand* band);
+  void UpdateDataLevel(TWmrLevel* level);
+  void ResetDataLevel(TWmrLevel* level);
+  void ReverseUpdateDataLevel(TWmrLevel* level);
+  void DataStart();
+  void DataSkip();
+  void DataFinish();
+  bool DoOnDataFilter();
+  void DoSkip();
+  void AfterDataSkip();
+
   TNotifyEvent OnPreview;
   TWmrOnUpdateStatus OnUpdateStatus;
   TNotifyEvent OnUpdate;
@@ -440,6 +536,26 @@ private:
   bool FNoDataQuit = false;
   bool FNoRecordCount = false;
   bool FGroupPageBreaks = false;
+
+  void RemoveOneLevel(TWmrLevel* level);
+  void CloseLevelTotals(TWmrLevel* level);
+  TQelOutput* FPrintTo = nullptr;
+  TQelCanvas* FCanvas = nullptr;
+  TQelViewer* FQelViewer = nullptr;
+  std::unique_ptr<TQelQelFile> FPreviewFile;
+  Integer FPageNumber = 0, FPagesPrinted = 0, FPgNum = 0, FPageCount = 0;
+  Single FPercentDone = 0;
+  TWmrUnits FSaveUnits = unitInches;
+  bool FContinuous = false;
+  Integer FAtGroupLevel = -1;
+  bool FFirstNewPage = true, FFirstBorder = true, FPrintedHead = false;
+  bool FAbortPrinting = false, FPrinting = false, FFirstTime = false, FInProcess = false;
+  Integer FPFHeight = 0;
+  bool FDataIsFinished = false;
+  Integer FRecords = 0, FSkipped = 0;
+  std::vector<TWmrBand*> FPrintList;
+  std::vector<TWmrBand*> FPrintDataList;
+  std::vector<TWmrLevel*> FUpdateBandLevelList;
 };
 
 // The class that is created for a report; the band kinds, groups and guides sit only on it.
@@ -546,6 +662,10 @@ public:
   void StartPrint();
   Integer SpendHeight(TWmrPage* page, Integer space);
   void FinishedPrint() { FBandState.Exclude(bsPrinting); }
+  // A fixed band or a page footer: its labels at the page's position.
+  void Print(TWmrPage* page);
+  // One slice of a stretching band in space pixels; returns the height used.
+  virtual Integer PrintHeight(TWmrPage* page, Integer space);
   void BeforePrint();
   void AfterPrint();
 

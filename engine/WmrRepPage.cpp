@@ -2,6 +2,7 @@
 #include "engine/WmrRep.h"
 
 #include "engine/WmrRep_p.h"
+#include "output/QelFile.h"
 
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"

@@ -1,0 +1,317 @@
+// The page's print engine: the detail step with its group breaks, band lists, one band, the
+// height test and the page break with its footer, overlays, border and page header.
+#include "engine/WmrRep.h"
+#include "output/QelCanvas.h"
+#include "platform/rtl/RtlMath.h"
+
+namespace qel {
+
+// ---- levels --------------------------------------------------------------------------------------
+
+// The variables of a level keep their own values; the page tracks which levels a band list has
+// applied so a page break can roll them back before the footer and forward again after it.
+void TWmrPage::UpdateDataLevel(TWmrLevel* /*level*/) {}
+void TWmrPage::ResetDataLevel(TWmrLevel* /*level*/) {}
+void TWmrPage::ReverseUpdateDataLevel(TWmrLevel* /*level*/) {}
+void TWmrPage::CloseLevelTotals(TWmrLevel* /*level*/) {}
+
+void TWmrPage::AddUpdateBand(TWmrBand* band) {
+  FUpdateBandLevelList.push_back(band->Updatelevel());
+  UpdateDataLevel(band->Updatelevel());
+}
+
+void TWmrPage::RemoveOneLevel(TWmrLevel* level) {
+  auto it = std::find(FUpdateBandLevelList.begin(), FUpdateBandLevelList.end(), level);
+  if (it != FUpdateBandLevelList.end()) FUpdateBandLevelList.erase(it);
+}
+
+// ---- measures ------------------------------------------------------------------------------------
+
+Integer TWmrPage::BottomLimit() const {
+  return PageHeight() + static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->TopMargin()));
+}
+
+Integer TWmrPage::GetPageFootHeight() const { return FGroupPageState.Contains(gpsPrintHead) ? 0 : FPFHeight; }
+
+bool TWmrPage::GetPrintOk() {
+  if (FPgNum < FPageSetup->RangeStart()) return false;
+  if (FPageSetup->RangeEnd() != 0 && FPgNum > FPageSetup->RangeEnd()) {
+    FAbortPrinting = true;
+    return false;
+  }
+  return true;
+}
+
+// ---- detail step ---------------------------------------------------------------------------------
+
+void TWmrPage::Process() {
+  if (FInProcess) return;
+  FInProcess = true;
+  try {
+    if (FFirstTime) {
+      FFirstTime = false;
+    } else if (FGroups && FDetail) {
+      // The group break test needs the groups' own break decision; until groups answer it, no
+      // group breaks between records.
+      UpdateDataLevel(FDetail->Updatelevel());
+      ReverseUpdateDataLevel(FDetail->Updatelevel());
+    }
+    if (!FDataIsFinished) {
+      if (!FPrintTo) UpdateStatus(ssGenerating);
+      if (FDetail) PrintBandList(FDetail, false);
+      if (!FAbortPrinting) DataSkip();
+    }
+    FPrinting = !(FDataIsFinished || FAbortPrinting);
+    FInProcess = false;
+  } catch (...) {
+    // A failing record ends the walk; the pass then closes normally with its footers.
+    FInProcess = false;
+    FPrinting = false;
+  }
+}
+
+void TWmrPage::PrintGroupHeads(Integer from) {
+  if (!FGroups) return;
+  FGroupPageState.Include(gpsPrintGroupHead);
+  const std::vector<TWmrGroup*> groups = *FGroups;
+  for (Integer i = from; i < static_cast<Integer>(groups.size()); ++i) {
+    FAtGroupLevel = i;
+    TWmrBand* head = groups[i]->Header();
+    if (!head) continue;
+    const bool keepBreaks = FGroupPageBreaks || i == from;
+    if (!keepBreaks) BandListSaveNewPage(head, false);
+    try {
+      PrintBandList(head, false);
+    } catch (...) {
+      if (!keepBreaks) BandListSaveNewPage(head, true);
+      FGroupPageState.Exclude(gpsPrintGroupHead);
+      throw;
+    }
+    if (!keepBreaks) BandListSaveNewPage(head, true);
+  }
+  FGroupPageState.Exclude(gpsPrintGroupHead);
+}
+
+void TWmrPage::PrintGroupFeet(Integer downTo) {
+  if (!FGroups) return;
+  FGroupPageState.Include(gpsPrintGroupFoot);
+  const std::vector<TWmrGroup*> groups = *FGroups;
+  for (Integer i = static_cast<Integer>(groups.size()) - 1; i >= downTo; --i) {
+    if (TWmrBand* foot = groups[i]->Footer()) PrintBandList(foot, false);
+    FAtGroupLevel = i - 1;
+  }
+  FGroupPageState.Exclude(gpsPrintGroupFoot);
+}
+
+// ---- band lists ----------------------------------------------------------------------------------
+
+void TWmrPage::PrintBandList(TWmrBand* band, bool pageFootBand) {
+  const std::vector<TWmrBand*>* found = BandList(band);
+  if (!found) return;
+  // Copied: an event may not change the lists under the walk.
+  const std::vector<TWmrBand*> list = *found;
+  FPrintList.push_back(band);
+  struct Pop {
+    std::vector<TWmrBand*>& l;
+    ~Pop() { l.pop_back(); }
+  } pop{FPrintList};
+
+  // Sub-data bands walk data of their own, which they do not do yet: they print nothing rather
+  // than a record they do not have.
+  if (dynamic_cast<TWmrSubDataBand*>(band)) return;
+  const bool sub = dynamic_cast<TWmrSubBand*>(band) != nullptr;
+  if (!sub) AddUpdateBand(band);
+  for (TWmrBand* m : list) {
+    if (m == band) {
+      if (!pageFootBand) {
+        if (band->NewPage() && !FFirstNewPage)
+          NewPage();
+        else
+          CheckBandHeight(band);
+      }
+      PrintBand(band, pageFootBand);
+    } else {
+      PrintBandList(m, pageFootBand);
+    }
+  }
+  if (!sub) CloseLevelTotals(band->Updatelevel());
+}
+
+void TWmrPage::CheckBandHeight(TWmrBand* band) {
+  if (dynamic_cast<TWmrOverlayBand*>(band)) return;
+  const Integer h = band->PHeight();
+  if (h > 0) CheckHeight(h);
+}
+
+void TWmrPage::CheckHeight(Integer n) {
+  if (FContinuous) return;
+  if (static_cast<int64_t>(FyPos) + n + GetPageFootHeight() >= static_cast<int64_t>(BottomLimit())) NewPage();
+}
+
+void TWmrPage::PrintBand(TWmrBand* band, bool pageFootBand) {
+  // However the band ends, one more entry of its level leaves the list.
+  struct Finally {
+    TWmrPage* p;
+    TWmrLevel* level;
+    ~Finally() { p->RemoveOneLevel(level); }
+  } finally{this, band->Updatelevel()};
+  if (!band->PrintOk()) return;
+  if (FGroupPageState.Contains(gpsPrintHead)) FPrintedHead = true;
+  if (FFirstBorder) PrintBorder();
+  if (band != FPageHead && FOutputType == otNormal) FFirstNewPage = false;
+  const bool overlay = dynamic_cast<TWmrOverlayBand*>(band) != nullptr;
+  if (!band->Stretch() || pageFootBand) {
+    if (!overlay && !pageFootBand) CheckHeight(band->ReserveSpace()->Reserve() + band->Height());
+    RemoveOneLevel(band->Updatelevel());
+    band->Print(this);
+    if (!FContinuous) FyPos += band->Height();
+    return;
+  }
+  band->StartPrint();
+  if (!overlay && !FContinuous) {
+    const Integer space =
+        band->KeepTogether() ? PageHeight() : BottomLimit() - GetPageFootHeight() - FyPos - 1;
+    const Integer need = std::max(band->SpendHeight(this, space), band->ReserveSpace()->Reserve() + band->Height());
+    CheckHeight(need);
+  }
+  RemoveOneLevel(band->Updatelevel());
+  // A slice that uses nothing on a fresh page would do the same on every further page: the band
+  // ends there instead of breaking pages for ever.
+  do {
+    CheckHeight(0);
+    const Integer space = FContinuous ? -1 : BottomLimit() - GetPageFootHeight() - FyPos;
+    const bool fresh = FLastPagePos == FyPos;
+    const Integer h = band->PrintHeight(this, space);
+    if (!FContinuous) FyPos += h;
+    if ((h == 0 && fresh) || FAbortPrinting) break;
+  } while (!band->EndPrint());
+  band->FinishedPrint();
+}
+
+// ---- page break ----------------------------------------------------------------------------------
+
+void TWmrPage::NewPage() {
+  if (FLastPagePos >= FyPos || FGroupPageState.Contains(gpsPrintOverLays)) return;
+  if (OnBeforeNewPage) {
+    bool doNewPage = true;
+    const Integer before = FyPos;
+    OnBeforeNewPage(this, doNewPage);
+    if (FyPos >= before) doNewPage = true;
+    if (!doNewPage) return;
+  }
+  for (auto it = FUpdateBandLevelList.rbegin(); it != FUpdateBandLevelList.rend(); ++it) ReverseUpdateDataLevel(*it);
+  PrintPageFoot();
+  PrintOverLays(false);
+  if (PrintOk()) ++FPagesPrinted;
+  ++FPgNum;
+  const bool ok = PrintOk();
+  if (!FAbortPrinting) ++FPageNumber;
+  Position(0, 0);
+  for (TWmrLevel* level : FUpdateBandLevelList) UpdateDataLevel(level);
+  if (ok) {
+    if (FPagesPrinted > 0 && FOutputType == otNormal && FPrintTo) {
+      FPrintTo->EndPage();
+      FPrintTo->QelPrinterSetup().ClearSettings();
+      if (OnNewPage) {
+        try {
+          OnNewPage(this);
+          FPageSetup->LoadSettings();
+          FPageSetup->GetQelPrinterSetup(&FPrintTo->QelPrinterSetup());
+          FPrintTo->QelPrinterSetup().SetData();
+        } catch (...) {
+        }
+      }
+      FPrintTo->StartPage();
+      FPrintTo->SetLoadPercent(FPercentDone);
+    }
+    PrintOverLays(true);
+    PrintBorder();
+  }
+  UpdateStatus(ssGenerating);
+  if (!FGroupPageState.Contains(gpsPrintPageHead)) {
+    if (!FGroupPageState.Contains(gpsPrintHead) && FPageHead) {
+      FGroupPageState.Include(gpsPrintPageHead);
+      PrintBandList(FPageHead, false);
+      FGroupPageState.Exclude(gpsPrintPageHead);
+    }
+    PrintNewPageRepeats();
+  }
+  FLastPagePos = FyPos;
+}
+
+void TWmrPage::PrintPageFoot() {
+  if (FGroupPageState.Contains(gpsPrintHead) || FGroupPageState.Contains(gpsPrintPageFoot)) return;
+  if (!FPageFoot) return;
+  FGroupPageState.Include(gpsPrintPageFoot);
+  UpdateDataLevel(FPageFoot->Updatelevel());
+  if (const std::vector<TWmrBand*>* found = BandList(FPageFoot)) {
+    const std::vector<TWmrBand*> list = *found;
+    Integer sum = 0;
+    for (TWmrBand* b : list) {
+      Position(0, PageHeight() - FPFHeight + sum);
+      if (b->PrintOk()) b->Print(this);
+      if (b->PrintVisible()) sum += b->Height();
+    }
+  }
+  CloseLevelTotals(FPageFoot->Updatelevel());
+  FGroupPageState.Exclude(gpsPrintPageFoot);
+}
+
+void TWmrPage::PrintOverLays(bool first) {
+  if (FGroupPageState.Contains(gpsPrintHead)) return;
+  FGroupPageState.Include(gpsPrintOverLays);
+  const std::vector<TWmrBand*> overlays = FOverLayList;
+  for (TWmrBand* b : overlays) {
+    auto* o = static_cast<TWmrOverlayBand*>(b);
+    if (o->UseMargins()) {
+      Position(o->LeftOffset(), o->TopOffset());
+    } else {
+      FxPos = o->LeftOffset();
+      FyPos = o->TopOffset();
+    }
+    if (o->First() == first) PrintBandList(o, false);
+    Position(0, 0);
+  }
+  FGroupPageState.Exclude(gpsPrintOverLays);
+}
+
+void TWmrPage::PrintBorder() {
+  FFirstBorder = false;
+  if (FBorderType != btSingle || FOutputType != otNormal || !FCanvas || !PrintOk()) return;
+  const Integer left = static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->LeftMargin()));
+  const Integer top = static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->TopMargin()));
+  FCanvas->Rectangle(left, top, left + PageWidth() - 1, top + PageHeight());
+}
+
+// ---- bands ---------------------------------------------------------------------------------------
+
+void TWmrBand::Print(TWmrPage* page) {
+  BeforePrint();
+  FBandState.Include(bsPrinting);
+  if (page->PrintOk())
+    for (TWmrBandLabel* label : ChildLabels()) label->Print(page, Height());
+  FBandState.Exclude(bsPrinting);
+  AfterPrint();
+}
+
+Integer TWmrBand::PrintHeight(TWmrPage* page, Integer space) {
+  if (!GetPrintOk()) {
+    FEndPrint = true;
+    return 0;
+  }
+  const std::vector<TWmrBandLabel*> labels = ChildLabels();
+  Integer h = 0;
+  for (TWmrBandLabel* label : labels)
+    if (!label->EndPrint()) h = std::max(h, label->SpendHeight(page, space));
+  if (h > 0 && page->PrintOk() && FFirstPass) h = std::max(h, Height());
+  if (labels.empty() && FFirstPass) h = Height();
+  for (TWmrBandLabel* label : labels) h = std::max(h, label->PrintHeight(page, space, h));
+  bool all = true;
+  for (TWmrBandLabel* label : labels) all = all && label->EndPrint();
+  if (all) FEndPrint = true;
+  FFirstPass = false;
+  if (FEndPrint) AfterPrint();
+  return h;
+}
+
+} // namespace qel

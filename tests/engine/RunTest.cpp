@@ -1,0 +1,343 @@
+// Runs of reports built in code over a memory dataset, recorded into Qel files and read back
+// through their record listing: passes, the detail walk, page breaks, repeats and run control.
+#include "tests/engine/EngineTestSupport.h"
+
+#include "output/QelCanvas.h"
+#include "output/QelDump.h"
+#include "platform/classes/Published.h"
+#include "platform/db/DbMemory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace qel::test {
+
+// A label that writes one text at its place on the band, or, on a stretching band, a number of
+// lines of 10 pixels each, as many as fit.
+class TTextLabel : public TControl, public TWmrBandLabel {
+  QEL_CLASS(TTextLabel, TControl)
+public:
+  explicit TTextLabel(TComponent* owner) : TControl(owner) {}
+  std::function<QString()> Text;
+  Integer Lines = 0;
+  std::function<void()> OnPrint;
+
+  void Print(TWmrPage* page, Integer) override {
+    if (OnPrint) OnPrint();
+    page->Canvas()->Textout(page->XPos() + Left(), page->YPos() + Top(), Text());
+  }
+  void StartPrint() override { FDone = 0; }
+  Integer SpendHeight(TWmrPage*, Integer space) override {
+    const Integer rest = (Lines - FDone) * 10;
+    return space < 0 ? rest : std::min(rest, space / 10 * 10);
+  }
+  Integer PrintHeight(TWmrPage* page, Integer space, Integer) override {
+    Integer y = 0;
+    while (FDone < Lines && (space < 0 || y + 10 <= space)) {
+      if (page->PrintOk())
+        page->Canvas()->Textout(page->XPos(), page->YPos() + y, Text() + QStringLiteral(" line ") + QString::number(FDone + 1));
+      ++FDone;
+      y += 10;
+    }
+    return y;
+  }
+  bool EndPrint() const override { return FDone >= Lines; }
+
+private:
+  Integer FDone = 0;
+};
+
+QEL_DEFINE_CLASS(TTextLabel, c) {}
+
+namespace {
+
+class RunTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Page = MakePage();
+    Report = static_cast<TWmrReport*>(Page->Parent());
+    Report->SetPixelsPerInchR(100);
+    Report->SetPrompt(false);
+    TWmrPageSetup* s = Page->PageSetup();
+    s->SetTopMargin(0);
+    s->SetBottomMargin(0);
+    s->SetSize(psCustom);
+    s->SetHeight(3);  // 300 pixels: page header 50, three details of 50, page footer 50
+    s->SetDestination(destFile);
+    FileName = Dir.filePath(QStringLiteral("run.qel"));
+    Page->SetQelFileName(FileName);
+    Table = NewComponent<TQelMemDataSet>(Form());
+    Table->SetName(QStringLiteral("Orders"));
+    Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
+    Page->SetDataSet(Table);
+    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) b->SetHeight(50);
+    Page->Head()->SetVisible(false);
+    Page->Foot()->SetVisible(false);
+    Text(Page->PageHead(), [this] { return QStringLiteral("PH %1").arg(Page->PageNumber()); });
+    Text(Page->Detail(), [this] { return QStringLiteral("D%1").arg(Table->FieldByName(QStringLiteral("Id"))->AsString()); });
+    Text(Page->PageFoot(), [this] { return QStringLiteral("PF %1").arg(Page->PageNumber()); });
+  }
+  void Rows(int n) {
+    for (int i = 1; i <= n; ++i) Table->AppendRecord({i});
+  }
+  TTextLabel* Text(TWmrBand* band, std::function<QString()> text) {
+    auto* label = NewComponent<TTextLabel>(Form());
+    label->SetParent(band);
+    band->InsertLabel(label);
+    label->Text = std::move(text);
+    return label;
+  }
+  // Each recorded page as "y:text" entries, the page's texts in drawing order.
+  QStringList Pages() const {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("no file")};
+    TMemoryStream m;
+    m.WriteBytes(f.readAll());
+    m.SetPosition(0);
+    QString all;
+    QTextStream out(&all);
+    QelDumpStream(m, out);
+    out.flush();
+    QStringList pages;
+    static const QRegularExpression text(QStringLiteral("(-?\\d+) (-?\\d+) \"([^\"]*)\""));
+    for (const QString& line : all.split(QLatin1Char('\n'))) {
+      if (line.startsWith(QStringLiteral("page "))) pages << QString();
+      auto m2 = text.match(line);
+      if (m2.hasMatch() && !pages.isEmpty() && line.contains(QStringLiteral("Text"), Qt::CaseInsensitive)) {
+        if (!pages.back().isEmpty()) pages.back() += QLatin1Char(' ');
+        pages.back() += m2.captured(2) + QLatin1Char(':') + m2.captured(3);
+      }
+    }
+    return pages;
+  }
+  QTemporaryDir Dir;
+  QString FileName;
+  TWmrGrouppage* Page = nullptr;
+  TWmrReport* Report = nullptr;
+  TQelMemDataSet* Table = nullptr;
+};
+
+
+QString Details(int from, int to, int y0, int step) {
+  QStringList out;
+  for (int i = from, y = y0; i <= to; ++i, y += step) out << QStringLiteral("%1:D%2").arg(y).arg(i);
+  return out.join(QLatin1Char(' '));
+}
+
+struct FitCase {
+  const char* name;
+  Integer detailHeight;
+  int perPage;
+};
+
+class PageFitTest : public RunTest, public ::testing::WithParamInterface<FitCase> {};
+
+// The room between page header (0-50) and page footer (250-300) is 200 pixels; a band whose
+// bottom would touch the footer goes to the next page.
+TEST_P(PageFitTest, DetailsFillEachPageAndABandTouchingTheFooterBreaks) {
+  const FitCase& c = GetParam();
+  Page->Detail()->SetHeight(c.detailHeight);
+  Rows(2 * c.perPage + 1);
+  Report->Run();
+  const int n = c.perPage, h = static_cast<int>(c.detailHeight);
+  EXPECT_EQ(Pages(), QStringList({
+                         "0:PH 1 " + Details(1, n, 50, h) + " 250:PF 1",
+                         "0:PH 2 " + Details(n + 1, 2 * n, 50, h) + " 250:PF 2",
+                         "0:PH 3 " + Details(2 * n + 1, 2 * n + 1, 50, h) + " 250:PF 3",
+                     }));
+  EXPECT_FALSE(Report->Printing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, PageFitTest,
+                         ::testing::Values(FitCase{"ExactFitOfFour", 50, 3}, FitCase{"FortyPixels", 40, 4},
+                                           FitCase{"ThirtyPixels", 30, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, EmptyDatasetPrintsFurnitureWithoutDetailAndNoDataQuitMakesNoFile) {
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 250:PF 1"}));
+  QFile::remove(FileName);
+  Page->SetNoDataQuit(true);
+  Report->Run();
+  EXPECT_FALSE(QFile::exists(FileName));
+  EXPECT_FALSE(Report->Printing());
+}
+
+TEST_F(RunTest, VisibleReportHeaderTakesItsOwnPageWithoutABlankPageAfterIt) {
+  Page->Head()->SetVisible(true);
+  Text(Page->Head(), [] { return QStringLiteral("RH"); });
+  Page->Detail()->SetNewPage(true);  // the first detail after the page header must not break
+  Rows(1);
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:RH", "0:PH 2 50:D1 250:PF 2"}));
+}
+
+TEST_F(RunTest, VetoInBeforeNewPageCountsOnlyWhenTheHandlerMovedUp) {
+  Rows(4);
+  bool moved = false;
+  Page->OnBeforeNewPage = TWmrOnBeforeNewPage([&](TWmrPage* p, bool& doNewPage) {
+    doNewPage = false;
+    if (moved) return;
+    moved = true;
+    p->SetYPos(p->YPos() - 50);
+  });
+  Report->Run();
+  // The first veto moved up: D4 overprints D3's place; the next one did not move and breaks.
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:D1 100:D2 150:D3 150:D4 250:PF 1"}));
+  moved = true;
+  Rows(1);
+  Report->Run();
+  EXPECT_EQ(Pages().size(), 2);
+}
+
+TEST_F(RunTest, RangeTwoToThreeOfFiveLaysOutPageOneAndStopsAfterPageThreesFooter) {
+  Rows(15);
+  Page->Foot()->SetVisible(true);
+  Text(Page->Foot(), [] { return QStringLiteral("RF"); });
+  Page->PageSetup()->SetRangeStart(2);
+  Page->PageSetup()->SetRangeEnd(3);
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 2 " + Details(4, 6, 50, 50) + " 250:PF 2",
+                                  "0:PH 3 " + Details(7, 9, 50, 50) + " 250:PF 3"}));
+}
+
+TEST_F(RunTest, TwoPassesKnowThePageCountOnEveryPageAndFireThePrintEventsTwice) {
+  Rows(7);
+  Page->SetTwoPass(true);
+  auto* foot = Text(Page->PageFoot(), [this] { return QStringLiteral("of %1").arg(Page->PageCount()); });
+  foot->SetLeft(100);
+  int before = 0, after = 0;
+  Report->OnBeforePrint = TWmrReportPrintEvent([&](TWmrReport*) { ++before; });
+  Report->OnAfterPrint = TWmrReportPrintEvent([&](TWmrReport*) { ++after; });
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 3);
+  for (const QString& p : pages) EXPECT_TRUE(p.endsWith(QStringLiteral("250:of 3"))) << p.toStdString();
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 2);
+}
+
+TEST_F(RunTest, AbortFromUpdateStatusKeepsWhatWasMade) {
+  Rows(9);
+  Page->OnUpdateStatus = TWmrOnUpdateStatus([this](TWmrPage* p, TWmrStatus s) {
+    if (s == ssGenerating && p->PageNumber() == 2) Report->AbortReport();
+  });
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages[0], "0:PH 1 " + Details(1, 3, 50, 50) + " 250:PF 1");
+  EXPECT_TRUE(pages[1].startsWith(QStringLiteral("0:PH 2 50:D4"))) << pages[1].toStdString();
+  EXPECT_FALSE(Report->Printing());
+}
+
+TEST_F(RunTest, LabelRaisingMidRunStillGivesFootersAndDelivery) {
+  Rows(6);
+  Page->Foot()->SetVisible(true);
+  Text(Page->Foot(), [] { return QStringLiteral("RF"); });
+  auto* bad = Text(Page->Detail(), [] { return QString(); });
+  bad->SetTop(5);
+  bad->OnPrint = [this] {
+    if (Table->FieldByName(QStringLiteral("Id"))->AsInteger() == 5) throw Exception(QStringLiteral("label failed"));
+  };
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(pages[1].contains(QStringLiteral("D4"))) << pages[1].toStdString();
+  EXPECT_FALSE(pages[1].contains(QStringLiteral(":D6")));
+  EXPECT_TRUE(pages[1].endsWith(QStringLiteral("RF 250:PF 2"))) << pages[1].toStdString();
+}
+
+TEST_F(RunTest, NestedRunIsRefusedAndTheFirstRunGoesOn) {
+  Rows(2);
+  int before = 0;
+  Report->OnBeforePrint = TWmrReportPrintEvent([&](TWmrReport* r) {
+    ++before;
+    r->Run();
+  });
+  Report->Run();
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:D1 100:D2 250:PF 1"}));
+}
+
+TEST_F(RunTest, ReportWithoutPageReturnsQuietly) {
+  auto* report = NewComponent<TWmrReport>(Form());
+  report->SetParent(Form());
+  EXPECT_NO_THROW(report->Run());
+  EXPECT_FALSE(report->Printing());
+}
+
+TEST_F(RunTest, StretchingBandRunsAcrossThreePages) {
+  Rows(1);
+  Page->Detail()->SetStretch(true);
+  auto* lines = static_cast<TTextLabel*>((*Page->Detail()->Labels())[0]);
+  lines->Lines = 45;
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_EQ(pages[0].count(QStringLiteral(" line ")), 20);
+  EXPECT_EQ(pages[1].count(QStringLiteral(" line ")), 20);
+  EXPECT_EQ(pages[2].count(QStringLiteral(" line ")), 5);
+  EXPECT_TRUE(pages[2].contains(QStringLiteral("50:D1 line 41"))) << pages[2].toStdString();
+  EXPECT_TRUE(pages[2].endsWith(QStringLiteral("250:PF 3")));
+}
+
+struct KeepCase {
+  const char* name;
+  bool keep;
+  int onFirstPage;
+};
+
+class KeepTogetherTest : public RunTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepTogetherTest, SixteenLinesAfterOneDetail) {
+  Rows(1);
+  TWmrBand* foot = Page->Foot();
+  foot->SetVisible(true);
+  foot->SetStretch(true);
+  foot->SetKeepTogether(GetParam().keep);
+  Text(foot, [] { return QStringLiteral("RF"); })->Lines = 16;
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages[0].count(QStringLiteral("RF line")), GetParam().onFirstPage);
+  EXPECT_EQ(pages[1].count(QStringLiteral("RF line")), 16 - GetParam().onFirstPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keep, KeepTogetherTest,
+                         ::testing::Values(KeepCase{"Split", false, 15}, KeepCase{"KeptWhole", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, GroupHeaderWithRepeatPrintsBelowThePageHeaderOfEveryContinuedPage) {
+  TWmrGroup* group = MakeGroup(Page, QStringLiteral("G"), 0);
+  group->Header()->SetHeight(50);
+  group->Footer()->SetHeight(0);
+  group->Header()->SetNewPageRepeat(true);
+  Text(group->Header(), [] { return QStringLiteral("GH"); });
+  Rows(5);
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:GH " + Details(1, 2, 100, 50) + " 250:PF 1",
+                                  "0:PH 2 50:GH " + Details(3, 4, 100, 50) + " 250:PF 2",
+                                  "0:PH 3 50:GH " + Details(5, 5, 100, 50) + " 250:PF 3"}));
+}
+
+TEST_F(RunTest, EventOrderOfARun) {
+  Rows(1);
+  QStringList events;
+  Report->OnBeforePrint = TWmrReportPrintEvent([&](TWmrReport*) { events << "BeforePrint"; });
+  Report->OnAfterPrint = TWmrReportPrintEvent([&](TWmrReport*) { events << "AfterPrint"; });
+  Page->OnDataFinish = TNotifyEvent([&](TObject*) { events << "DataFinish"; });
+  Page->OnUpdateStatus = TWmrOnUpdateStatus([&](TWmrPage*, TWmrStatus s) {
+    static const char* names[] = {"Begin", "End", "Printing", "NoWhere", "Generating"};
+    events << names[s];
+  });
+  Page->Detail()->OnBeforePrint = TWmrBandPrintEvent([&](TWmrBand*) { events << "Detail"; });
+  Report->Run();
+  EXPECT_EQ(events, QStringList({"BeforePrint", "Begin", "Generating", "Detail", "End", "AfterPrint", "DataFinish"}));
+}
+
+} // namespace
+} // namespace qel::test
