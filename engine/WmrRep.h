@@ -391,8 +391,6 @@ public:
   TDataLink* DataLink() const { return FDataLink.get(); }
 
   // ---- a pass and its detail steps ----
-  TQelOutput* PrintTo() const { return FPrintTo; }
-  void SetPrintTo(TQelOutput* output) { FPrintTo = output; }
   // The output's canvas while a pass records; nullptr otherwise.
   TQelCanvas* Canvas() const { return FCanvas; }
   Integer PageNumber() const { return FPageNumber; }
@@ -539,7 +537,6 @@ private:
 
   void RemoveOneLevel(TWmrLevel* level);
   void CloseLevelTotals(TWmrLevel* level);
-  TQelOutput* FPrintTo = nullptr;
   TQelCanvas* FCanvas = nullptr;
   TQelViewer* FQelViewer = nullptr;
   std::unique_ptr<TQelQelFile> FPreviewFile;
