@@ -449,9 +449,14 @@ public:
   // Page height plus the top margin in pixels: no band may reach it.
   Integer BottomLimit() const;
   virtual void AddUpdateBand(TWmrBand* band);
+  virtual void UpdateVars(TWmrLevel* level);
+  void VarMarkUpdate(TWmrLevel* level, TWmrUpdateMode mode);
   void UpdateDataLevel(TWmrLevel* level);
   void ResetDataLevel(TWmrLevel* level);
   void ReverseUpdateDataLevel(TWmrLevel* level);
+  void ResetTotalLevel(TWmrLevel* level);
+  // Refreshes every variable of the page (for applications; a run refreshes by level).
+  void UpdateData();
   void DataStart();
   void DataSkip();
   void DataFinish();

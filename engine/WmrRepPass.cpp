@@ -1,6 +1,7 @@
 // A pass of the page: its start and end, the hand-over of the recorded pages to the printer,
 // the file or the viewer, the status reports, and the walk over the page's main data.
 #include "engine/WmrRep.h"
+#include "data/WmrLevels.h"
 #include "output/QelFile.h"
 #include "output/QelPrinter.h"
 #include "platform/db/DbDataSet.h"
@@ -49,9 +50,12 @@ bool TWmrPage::InitReport() {
       for (TWmrBand* b : *list)
         if (b->PrintVisible()) FPFHeight += b->Height();
   Position(0, 0);
-  if (FLevels)
-    for (size_t i = 0; i < FLevels->size(); ++i) (*FLevels)[i]->SetLevel(static_cast<Integer>(i));
+  WmrNumberLevels(*this);
+  // DataIsFinished still holds the previous pass's answer here; database variables and totals
+  // are started after DataStart, so they open their data only when the page has some.
+  WmrStartVars(*this, false, !FDataIsFinished);
   DataStart();
+  WmrStartVars(*this, true, !FDataIsFinished);
   if (!FDataIsFinished) return true;
   bool result = true;
   if (FNoDataQuit) {
@@ -190,8 +194,14 @@ void TWmrPage::EndDoc() {
 
 void TWmrPage::UnInitReport() {
   DataFinish();
+  WmrStopVars(*this);
   ClearLists();
-  if (FCloseDataSources && FDataSourceManager) FDataSourceManager->CloseDataSources();
+  if (FDataSourceManager) {
+    if (FCloseDataSources)
+      FDataSourceManager->CloseDataSources();
+    else
+      FDataSourceManager->ForgetDataSources();
+  }
 }
 
 void TWmrPage::UpdateStatus(TWmrStatus status) {

@@ -1,6 +1,7 @@
 // The page's print engine: the detail step with its group breaks, band lists, one band, the
 // height test and the page break with its footer, overlays, border and page header.
 #include "engine/WmrRep.h"
+#include "data/WmrLevels.h"
 #include "output/QelCanvas.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -8,12 +9,16 @@ namespace qel {
 
 // ---- levels --------------------------------------------------------------------------------------
 
-// The variables of a level keep their own values; the page tracks which levels a band list has
-// applied so a page break can roll them back before the footer and forward again after it.
-void TWmrPage::UpdateDataLevel(TWmrLevel* /*level*/) {}
-void TWmrPage::ResetDataLevel(TWmrLevel* /*level*/) {}
-void TWmrPage::ReverseUpdateDataLevel(TWmrLevel* /*level*/) {}
-void TWmrPage::CloseLevelTotals(TWmrLevel* /*level*/) {}
+// The page tracks which levels a band list has applied so a page break can roll them back before
+// the footer and forward again after it.
+void TWmrPage::UpdateVars(TWmrLevel* level) { WmrUpdateVars(*this, level); }
+void TWmrPage::VarMarkUpdate(TWmrLevel* level, TWmrUpdateMode mode) { WmrVarMarkUpdate(*this, level, mode); }
+void TWmrPage::UpdateDataLevel(TWmrLevel* level) { WmrUpdateDataLevel(*this, level); }
+void TWmrPage::ResetDataLevel(TWmrLevel* level) { WmrResetDataLevel(*this, level); }
+void TWmrPage::ReverseUpdateDataLevel(TWmrLevel* level) { WmrReverseUpdateDataLevel(*this, level); }
+void TWmrPage::ResetTotalLevel(TWmrLevel* level) { WmrResetTotalLevel(*this, level); }
+void TWmrPage::CloseLevelTotals(TWmrLevel* level) { WmrCloseLevelTotals(*this, level); }
+void TWmrPage::UpdateData() { WmrUpdateAllVars(*this); }
 
 void TWmrPage::AddUpdateBand(TWmrBand* band) {
   FUpdateBandLevelList.push_back(band->Updatelevel());
@@ -243,6 +248,7 @@ void TWmrPage::PrintPageFoot() {
   if (FGroupPageState.Contains(gpsPrintHead) || FGroupPageState.Contains(gpsPrintPageFoot)) return;
   if (!FPageFoot) return;
   FGroupPageState.Include(gpsPrintPageFoot);
+  WmrResetMarkedTotals(*this, FPageFoot->Updatelevel());
   UpdateDataLevel(FPageFoot->Updatelevel());
   if (const std::vector<TWmrBand*>* found = BandList(FPageFoot)) {
     const std::vector<TWmrBand*> list = *found;

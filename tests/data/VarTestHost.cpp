@@ -1,5 +1,6 @@
 #include "tests/data/VarTestHost.h"
 
+#include "data/WmrLevels.h"
 #include "data/WmrTotal.h"
 #include "data/WmrVarKinds.h"
 #include "platform/classes/Published.h"
@@ -52,56 +53,21 @@ void TTestPage::Notification(TComponent* component, TOperation operation) {
   if (component == PageHead) PageHead = nullptr;
 }
 
-std::vector<TWmrVar*> TTestPage::VarsOf(const TWmrLevel* level) const {
-  std::vector<TWmrVar*> vars;
-  if (FVars)
-    for (TControl* c : *FVars)
-      if (auto* v = dynamic_cast<TWmrVar*>(c); v && v->UpdateLevel() == level) vars.push_back(v);
-  return vars;
-}
-
-void TTestPage::UpdateDataLevel(const TWmrLevel* level) {
-  const auto vars = VarsOf(level);
-  for (TWmrVar* v : vars) v->UpdateLast();
-  for (TWmrVar* v : vars) v->SetUpdateMode(umNeedUpdate);
-  for (TWmrVar* v : vars) v->UpdateData();
-}
-
-void TTestPage::ResetDataLevel(const TWmrLevel* level) {
-  const auto vars = VarsOf(level);
-  for (TWmrVar* v : vars) v->UpdateLast();
-  for (TWmrVar* v : vars) v->SetUpdateMode(umNeedUpdate);
-  for (TWmrVar* v : vars) v->ResetData();
-}
-
-void TTestPage::ReverseUpdateDataLevel(const TWmrLevel* level) {
-  for (TWmrVar* v : VarsOf(level)) v->ReverseUpdate();
-}
-
-void TTestPage::ResetTotalLevel(const TWmrLevel* level) {
-  if (FTotals)
-    for (TControl* c : *FTotals)
-      if (auto* t = dynamic_cast<TWmrTotalvar*>(c)) t->ResetLevel(level);
-}
-
-void TTestPage::CloseTotals(const TWmrLevel* level) {
-  ResetTotalLevel(level);
-  if (FVars)
-    for (TControl* c : *FVars)
-      if (auto* t = dynamic_cast<TWmrTotalvar*>(c)) t->UpdateAtlevel(level);
-}
+std::vector<TWmrVar*> TTestPage::VarsOf(const TWmrLevel* level) const { return WmrLevelVars(*this, level); }
+void TTestPage::UpdateDataLevel(const TWmrLevel* level) { WmrUpdateDataLevel(*this, level); }
+void TTestPage::ResetDataLevel(const TWmrLevel* level) { WmrResetDataLevel(*this, level); }
+void TTestPage::ReverseUpdateDataLevel(const TWmrLevel* level) { WmrReverseUpdateDataLevel(*this, level); }
+void TTestPage::ResetTotalLevel(const TWmrLevel* level) { WmrResetTotalLevel(*this, level); }
+void TTestPage::CloseTotals(const TWmrLevel* level) { WmrCloseLevelTotals(*this, level); }
 
 void TTestPage::StartRun() {
-  if (FLevels)
-    for (size_t i = 0; i < FLevels->size(); ++i) (*FLevels)[i]->SetLevel(static_cast<Integer>(i));
-  if (!FVars) return;
-  for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->SetRunning(true);
-  for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->Initialize();
+  WmrNumberLevels(*this);
+  WmrStartVars(*this, false, true);
+  WmrStartVars(*this, true, true);
 }
 
 void TTestPage::EndRun(bool closeDataSources) {
-  if (FVars)
-    for (TControl* c : *FVars) static_cast<TWmrVar*>(c)->SetRunning(false);
+  WmrStopVars(*this);
   if (closeDataSources) FManager->CloseDataSources();
   else FManager->ForgetDataSources();
 }
@@ -120,10 +86,7 @@ TWmrLevel* TestForm::AddLevel(bool isHeader) {
   return level;
 }
 
-void TestForm::NumberLevels() {
-  if (const auto* levels = page->Levels())
-    for (size_t i = 0; i < levels->size(); ++i) (*levels)[i]->SetLevel(static_cast<Integer>(i));
-}
+void TestForm::NumberLevels() { WmrNumberLevels(*page); }
 
 void RegisterDataTestClasses() {
   RegisterClasses({&TForm::StaticClass(), &TTestPage::StaticClass(), &TTestPlainPage::StaticClass(),

@@ -2,6 +2,8 @@
 // through their record listing: passes, the detail walk, page breaks, repeats and run control.
 #include "tests/engine/EngineTestSupport.h"
 
+#include "data/WmrTotal.h"
+#include "data/WmrVarKinds.h"
 #include "output/QelCanvas.h"
 #include "output/QelDump.h"
 #include "platform/classes/Published.h"
@@ -114,8 +116,48 @@ protected:
     }
     return pages;
   }
+  // Each main band gets its own level, as the design tools give them.
+  void GiveLevels() {
+    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) {
+      auto* level = NewComponent<TWmrLevel>(Form());
+      level->SetName(b->Name() + QStringLiteral("Level"));
+      level->SetParent(Page);
+      b->SetUpdatelevel(level);
+    }
+  }
+  // The page reads its data through a data source, which variables share.
+  TDataSource* Source() {
+    if (!FSource) {
+      FSource = NewComponent<TDataSource>(Form());
+      FSource->SetDataSet(Table);
+      Page->SetDataSet(nullptr);
+      Page->SetDataSource(FSource);
+    }
+    return FSource;
+  }
+  TWmrDBVar* Column(const QString& field, TWmrLevel* level) {
+    auto* var = NewComponent<TWmrDBVar>(Form());
+    var->SetName(field + QStringLiteral("Var"));
+    var->SetParent(Page);
+    var->SetDataSource(Source());
+    var->SetDataField(field);
+    var->SetUpdateLevel(level);
+    return var;
+  }
+  TWmrTotalvar* Total(TWmrVar* of, TWmrLevel* level) {
+    auto* total = NewComponent<TWmrTotalvar>(Form());
+    total->SetName(of->Name() + QStringLiteral("Total"));
+    total->SetParent(Page);
+    total->SetVariable(of);
+    total->SetUpdateLevel(level);
+    return total;
+  }
+  static QString Sum(TWmrTotalvar* total, TWmrLevel* level) {
+    return QString::number(total->Getlevel(level, ttSum)->AsInteger());
+  }
   QTemporaryDir Dir;
   QString FileName;
+  TDataSource* FSource = nullptr;
   TWmrGrouppage* Page = nullptr;
   TWmrReport* Report = nullptr;
   TQelMemDataSet* Table = nullptr;
@@ -322,6 +364,42 @@ TEST_F(RunTest, GroupHeaderWithRepeatPrintsBelowThePageHeaderOfEveryContinuedPag
   EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:GH " + Details(1, 2, 100, 50) + " 250:PF 1",
                                   "0:PH 2 50:GH " + Details(3, 4, 100, 50) + " 250:PF 2",
                                   "0:PH 3 50:GH " + Details(5, 5, 100, 50) + " 250:PF 3"}));
+}
+
+// The detail band applies each record to its level; a page break rolls the record that moves on
+// back first, so the page footer shows the values and the total of the records on its page.
+TEST_F(RunTest, VariablesAndTotalsFollowTheRecordsAndPageBreaks) {
+  GiveLevels();
+  TWmrLevel* detail = Page->Detail()->Updatelevel();
+  TWmrDBVar* id = Column(QStringLiteral("Id"), detail);
+  TWmrTotalvar* total = Total(id, detail);
+  Rows(7);
+  Table->SetActive(false);
+  Text(Page->Detail(), [id] { return QStringLiteral("V") + id->AsString(); })->SetLeft(100);
+  Text(Page->PageFoot(), [=, this] {
+    return QStringLiteral("last %1 sum %2").arg(id->AsString(), Sum(total, Page->PageFoot()->Updatelevel()));
+  })->SetLeft(100);
+  Page->Foot()->SetVisible(true);
+  Text(Page->Foot(), [=, this] { return QStringLiteral("RF ") + Sum(total, Page->Foot()->Updatelevel()); });
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:D1 50:V1 100:D2 100:V2 150:D3 150:V3 250:PF 1 250:last 3 sum 6",
+                                  "0:PH 2 50:D4 50:V4 100:D5 100:V5 150:D6 150:V6 250:PF 2 250:last 6 sum 15",
+                                  "0:PH 3 50:D7 50:V7 100:RF 28 250:PF 3 250:last 7 sum 7"}));
+  // The run's end: variables stop running, and the data the run opened is closed again.
+  EXPECT_FALSE(id->Running());
+  EXPECT_FALSE(Table->Active());
+  EXPECT_TRUE(Page->DataSourceManager()->DSList().empty());
+}
+
+TEST_F(RunTest, DataSourcesStayOpenAfterTheRunWhenAsked) {
+  GiveLevels();
+  Column(QStringLiteral("Id"), Page->Detail()->Updatelevel());
+  Rows(2);
+  Table->SetActive(false);
+  Page->SetCloseDataSources(false);
+  Report->Run();
+  EXPECT_TRUE(Table->Active());
+  EXPECT_TRUE(Page->DataSourceManager()->DSList().empty());
 }
 
 TEST_F(RunTest, EventOrderOfARun) {
