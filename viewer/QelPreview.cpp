@@ -1,12 +1,15 @@
 #include "viewer/QelPreview.h"
 
 #include "output/QelUtil.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlMath.h"
 
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +39,10 @@ Integer TQelPreview::PageCount() const {
   return file ? file->Pages().Count() : 0;
 }
 
-void TQelPreview::Hooked() { viewport()->update(); }
+void TQelPreview::Hooked() {
+  FReportedError.clear();
+  viewport()->update();
+}
 
 void TQelPreview::LoadFromFile(const QString& FileName) {
   FFiler.LoadFromFile(FileName);
@@ -72,6 +78,7 @@ void TQelPreview::SaveToStream(TStream& Stream) {
 void TQelPreview::SetPage(Integer Value) {
   if (Value == FPage || !FFiler.QelFile() || Value <= 0 || Value > PageCount()) return;
   FPage = Value;
+  FReportedError.clear();
   LoadCurrentAPS();
   SizePage();
 }
@@ -142,7 +149,7 @@ void TQelPreview::SetPixelsPerInch(Integer v) {
 }
 
 void TQelPreview::SizePage() {
-  if (!FFiler.QelFile()) return;
+  if (FPrinting || !FFiler.QelFile()) return;
   const double p = FPixelsPerInch;
   const QSize box(static_cast<int>(Round(p * (FZoom * FQelPrinterSetup->Width() / 100))),
                   static_cast<int>(Round(p * (FZoom * FQelPrinterSetup->Length() / 100))));
@@ -191,6 +198,36 @@ QImage TQelPreview::RenderVisible() const {
   return image;
 }
 
+namespace {
+
+QString MessageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+} // namespace
+
+void TQelPreview::ReportPaintError(std::exception_ptr error) {
+  FPaintError = MessageOf(error);
+  if (FPaintError == FReportedError) return;
+  // Each failing page is reported once, after the paint: a message box must not open inside it.
+  FReportedError = FPaintError;
+  QTimer::singleShot(0, this, [error] {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      Application()->HandleException(nullptr);
+    }
+  });
+}
+
 void TQelPreview::paintEvent(QPaintEvent*) {
   if (FPainting) return;
   FPainting = true;
@@ -198,16 +235,61 @@ void TQelPreview::paintEvent(QPaintEvent*) {
     Boolean& flag;
     ~Clear() { flag = false; }
   } clear{FPainting};
+  QPainter painter(viewport());
+  if (FPrinting) {
+    // The print loop lets the application paint between pages; the page is not played meanwhile.
+    if (FLastFrame.isNull()) painter.fillRect(viewport()->rect(), palette().color(QPalette::Button));
+    else painter.drawImage(0, 0, FLastFrame);
+    return;
+  }
   QImage image;
   try {
     image = RenderVisible();
+    FPaintError.clear();
+    FReportedError.clear();
   } catch (...) {
-    // An exception must not cross the event dispatch; a page that cannot be played shows blank.
-    image = QImage(viewport()->size(), QImage::Format_RGB32);
+    // No exception may cross the event dispatch: the page shows what went wrong instead, and the
+    // application's exception handler hears of it.
+    const std::exception_ptr error = std::current_exception();
+    ReportPaintError(error);
+    image = QImage(std::max(viewport()->width(), 1), std::max(viewport()->height(), 1), QImage::Format_RGB32);
     image.fill(palette().color(QPalette::Button));
+    QPainter p(&image);
+    const QRect page(-horizontalScrollBar()->value(), -verticalScrollBar()->value(), FPageBox.width(),
+                     FPageBox.height());
+    p.fillRect(page, Qt::white);
+    p.setPen(Qt::red);
+    const QRect text = page.adjusted(12, 12, -12, -12).intersected(image.rect().adjusted(4, 4, -4, -4));
+    p.drawText(text.isEmpty() ? image.rect() : text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FPaintError);
   }
-  QPainter painter(viewport());
+  FLastFrame = image;
   painter.drawImage(0, 0, image);
+}
+
+void TQelPreview::SendPagesToPrinter(Integer StartPage, Integer EndPage) {
+  if (FPrinting) throw Exception(QStringLiteral("Printing in progress."));
+  FPrinting = true;
+  struct Done {
+    TQelPreview* preview;
+    ~Done() {
+      preview->FPrinting = false;
+      preview->FQelPrinter = nullptr;
+      preview->PrintStatus.Clear();
+      preview->viewport()->update();
+    }
+  } done{this};
+  TQelFile* file = FFiler.QelFile();
+  if (!file) return;
+  auto printer = std::make_unique<TQelPrinter>();
+  FQelPrinter = printer.get();
+  printer->SetIgnorePrinterSettings(FIgnorePrinterSettings);
+  file->SetQelPrinterSetup(FQelPrinterSetup.get());
+  const Integer first = StartPage > 0 ? StartPage : 1;
+  const Integer last = EndPage > 0 ? EndPage : PageCount();
+  printer->OnStatus = PrintStatus;
+  FFiler.SendPages(printer.get(), first, last);
+  // A job that failed as it was closed must not pass for printed.
+  if (!printer->ExceptionText().isEmpty()) throw Exception(printer->ExceptionText());
 }
 
 void TQelPreview::resizeEvent(QResizeEvent* event) {

@@ -7,11 +7,13 @@
 #include "output/QelPrinter.h"
 #include "output/QelSetup.h"
 #include "platform/rtl/RtlStreams.h"
+#include "platform/classes/Components.h"
 #include "platform/rtl/RtlTypes.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QSize>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -70,6 +72,20 @@ public:
   // button-face grey around a white page, the page's drawing on it.
   QImage RenderVisible() const;
 
+  // Prints StartPage to EndPage (0 for the first: page 1; 0 for the last: the last page) with this
+  // control's printer setup. While it runs the page is neither resized nor played again, and a
+  // second request raises "Printing in progress.". A job that failed as it closed raises its error.
+  void SendPagesToPrinter(Integer StartPage, Integer EndPage);
+  void SendPageToPrinter() { SendPagesToPrinter(FPage, FPage); }
+  Boolean Printing() const { return FPrinting; }
+  // The printing sink of the run in progress; nullptr outside SendPagesToPrinter.
+  TQelPrinter* QelPrinter() const { return FQelPrinter; }
+  // Called before each printed page of one run; cleared after every run.
+  TNotifyEvent PrintStatus;
+
+  // The message of the page that could not be played at the last paint; empty when it played.
+  const QString& PaintError() const { return FPaintError; }
+
   std::function<void()> OnVertScroll;
   std::function<void()> OnHorzScroll;
 
@@ -83,6 +99,7 @@ private:
   void SizePage();
   void UpdateScrollRange();
   Integer FitZoom(double extent, double paper) const;
+  void ReportPaintError(std::exception_ptr error);
 
   std::unique_ptr<TQelPrinterSetup> FQelPrinterSetup;
   TQelFiler FFiler;
@@ -92,6 +109,12 @@ private:
   TQelZoom FQelZoom = az100;
   Boolean FIgnorePrinterSettings = false;
   Boolean FPainting = false;
+  Boolean FPrinting = false;
+  TQelPrinter* FQelPrinter = nullptr;
+  // What the screen showed when printing began: painted again while the print loop runs.
+  QImage FLastFrame;
+  QString FPaintError;
+  QString FReportedError;
   Integer FPixelsPerInch = 96;
   QSize FPageBox{0, 0};
 };
