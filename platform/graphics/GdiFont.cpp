@@ -216,8 +216,9 @@ GdiFontMetrics FontMetrics(const QFont& font, int cellHeight) {
     r.Ascent = static_cast<int>(std::lround(cellHeight * m.WinAscent / (m.WinAscent + m.WinDescent)));
     r.Descent = cellHeight - r.Ascent;
   } else {
-    r.Ascent = Scaled(m.WinAscent, em, m.UnitsPerEm);
-    r.Descent = Scaled(m.WinDescent, em, m.UnitsPerEm);
+    // Rounded up, so the cell a text fills always holds the glyphs' ink.
+    r.Ascent = static_cast<int>(std::ceil(m.WinAscent * em / m.UnitsPerEm - 1e-9));
+    r.Descent = static_cast<int>(std::ceil(m.WinDescent * em / m.UnitsPerEm - 1e-9));
   }
   r.Height = r.Ascent + r.Descent;
   r.InternalLeading = std::max(0, r.Height - em);

@@ -141,6 +141,39 @@ TEST_F(GdiRaster, OpaqueTextFillsItsCellTransparentTextDoesNot) {
   EXPECT_EQ(BoxOf(kBlue), (RECT{10, 50, 10 + s.cx, 50 + s.cy}));
 }
 
+struct CellCase {
+  const char* Name;
+  const char* Face;
+  int Height;
+};
+
+class GdiTextCell : public RasterFixture, public ::testing::WithParamInterface<CellCase> {};
+
+// Whatever the face and size, the opaque cell a text fills holds all of its ink: nothing drawn lies outside it.
+TEST_P(GdiTextCell, OpaqueCellHoldsTheInk) {
+  UseFont(GetParam().Height, QString::fromLatin1(GetParam().Face));
+  const QString text = QStringLiteral("\u00C2gjpq|Wy");
+  SetBkColor(Dc, kBlue);
+  SetBkMode(Dc, OPAQUE);
+  TextOut(Dc, 10, 10, text);
+  SIZE s;
+  GetTextExtentPoint32(Dc, text, &s);
+  const RECT cell{10, 10, 10 + s.cx, 10 + s.cy};
+  ASSERT_EQ(BoxOf(kBlue).top, cell.top);
+  const RECT ink = InkBox();
+  EXPECT_GE(ink.top, cell.top);
+  EXPECT_LE(ink.bottom, cell.bottom);
+  EXPECT_GE(ink.left, cell.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FacesAndSizes, GdiTextCell,
+    ::testing::Values(CellCase{"SansSmall", "Liberation Sans", -11}, CellCase{"SansLarge", "Liberation Sans", -20},
+                      CellCase{"SerifSmall", "Liberation Serif", -11}, CellCase{"SerifLarge", "Liberation Serif", -20},
+                      CellCase{"MonoSmall", "Liberation Mono", -11}, CellCase{"MonoLarge", "Liberation Mono", -27},
+                      CellCase{"SansDefault", "Liberation Sans", -13}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct AlignCase {
   const char* Name;
   UINT Align;
