@@ -356,6 +356,12 @@ public:
   virtual void SetParentComponent(TComponent*) {}
   // Calls proc for each component written as a child of this one, in creation order.
   virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
+  // Puts child at position order among the children GetChildren gives (a stored definition's
+  // [n] of a component); components without an order of their children ignore it.
+  virtual void SetChildOrder(TComponent* child, Integer order) {
+    (void)child;
+    (void)order;
+  }
 
   // Named handlers that stored events bind to, registered on the root (the host form), as the
   // framework binds a form's published methods.

@@ -493,6 +493,7 @@ TComponent* TReader::ReadComponent(TComponent* parent) {
   } else {
     c->ReadState(*this);
   }
+  if ((flags & ffChildPos) && parent) parent->SetChildOrder(c, childPos);
   c->SetComponentStateFlag(csReading, false);
   FLoaded.push_back(c);
   return c;

@@ -406,6 +406,16 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
     if (FControls[i]->Owner() == root) proc(FControls[i]);
 }
 
+void TWinControl::SetChildOrder(TComponent* child, Integer order) {
+  const auto it = std::find(FControls.begin(), FControls.end(), child);
+  if (it == FControls.end()) return;
+  TControl* control = *it;
+  FControls.erase(it);
+  const auto at = static_cast<size_t>(std::clamp<Integer>(order, 0, static_cast<Integer>(FControls.size())));
+  FControls.insert(FControls.begin() + static_cast<std::ptrdiff_t>(at), control);
+  control->Invalidate();
+}
+
 void TWinControl::ChangeScale(Integer multiplier, Integer divider) {
   if (multiplier == divider || divider == 0) return;
   DisableAlign();

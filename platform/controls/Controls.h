@@ -175,6 +175,8 @@ public:
   TControlHost* Host() const { return FHost; }
 
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+  // Moves a child control to that place among this control's children (clamped to the list).
+  void SetChildOrder(TComponent* child, Integer order) override;
   void ChangeScale(Integer multiplier, Integer divider) override;
   void Loaded() override;
   void SetBounds(Integer left, Integer top, Integer width, Integer height) override;

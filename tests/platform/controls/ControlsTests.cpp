@@ -217,6 +217,22 @@ TEST_F(ControlsTest, ResizingTheParentRealignsAndLoadingWaitsForLoaded) {
   EXPECT_EQ(top1->BoundsRect(), (RECT{0, 0, 400, 30}));
 }
 
+// A child's stored position places it among its parent's children; a position past the end puts it last.
+TEST_F(ControlsTest, StoredChildPositionsOrderTheChildren) {
+  auto root = TComponentPtr<TTestForm>(NewComponent<TTestForm>(nullptr));
+  RootFromText(QStringLiteral("object F: TTestForm\r\n"
+                              "  object A: TPanel\r\n  end\r\n"
+                              "  object B: TPanel\r\n  end\r\n"
+                              "  object C: TPanel [0]\r\n  end\r\n"
+                              "  object D: TPanel [9]\r\n  end\r\n"
+                              "  object E: TPanel [1]\r\n  end\r\n"
+                              "end\r\n"),
+               root.get());
+  QStringList order;
+  for (Integer i = 0; i < root->ControlCount(); ++i) order << root->Controls(i)->Name();
+  EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("C E A B D"));
+}
+
 // A host that records what it is asked to repaint.
 class TRecordingHost : public TControlHost {
 public:
