@@ -19,6 +19,9 @@
 
 namespace qel {
 
+inline constexpr const char* WmrTotalTypeNames[] = {"ttSum", "ttCount", "ttMax", "ttMin", "ttAverage", "ttValue"};
+inline constexpr TEnumInfo WmrTotalTypeInfo("TWmrTotalType", WmrTotalTypeNames);
+
 class TWmrTotalvar : public TWmrVar {
   QEL_CLASS(TWmrTotalvar, TWmrVar)
 public:

@@ -1,5 +1,6 @@
 #include "labels/WmrCtrl.h"
 #include "labels/WmrShape.h"
+#include "labels/WmrTotalLabel.h"
 
 #include "data/WmrVarKinds.h"
 #include "engine/WmrRep_p.h"
@@ -706,7 +707,7 @@ void TWmrTVLabel::Paint() {
 
 void RegisterWmrCtrlClasses() {
   RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrCheckLabel::StaticClass(), &TWmrLine::StaticClass(),
-                   &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass()});
+                   &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass(), &TWmrTotalvarLabel::StaticClass()});
 }
 
 namespace {

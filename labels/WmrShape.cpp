@@ -12,16 +12,20 @@ QEL_DEFINE_CLASS(TWmrCheckLabel, c) {
   c.Component("Variable", &L::Variable, &L::SetVariable);
   c.Publish("Color");
   c.Publish("ParentColor");
+  c.Object("Pen", &L::Pen);
   c.Enum("CheckStyle", &L::CheckStyle, &L::SetCheckStyle, WmrCheckStyleInfo).Default(csCross);
 }
 
 QEL_DEFINE_CLASS(TWmrLine, c) {
   using L = TWmrLine;
+  c.Object("Pen", &L::Pen);
   c.Enum("LineType", &L::LineType, &L::SetLineType, WmrLineTypeInfo).Default(ltHorizontal);
 }
 
 QEL_DEFINE_CLASS(TWmrShape, c) {
   using L = TWmrShape;
+  c.Object("Brush", &L::Brush);
+  c.Object("Pen", &L::Pen);
   c.Enum("ShapeType", &L::ShapeType, &L::SetShapeType, WmrShapeTypeInfo).Default(sstRectangle);
 }
 

@@ -1,10 +1,13 @@
 // Text labels: single lines, memo slices that stretch the band over pages, and the stored forms.
 #include "tests/labels/LabelTestSupport.h"
 
+#include "data/WmrVarKinds.h"
 #include "labels/WmrShape.h"
+#include "labels/WmrTotalLabel.h"
 #include "platform/classes/Streaming.h"
 
 #include <cstring>
+#include <functional>
 
 namespace qel::test {
 namespace {
@@ -184,12 +187,37 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   auto* line = MakeLabel<TWmrLine>(QStringLiteral("Rule"), 0, 20, 300, 4);
   line->SetLineType(ltVertical);
   line->Pen()->SetWidth(3);
-  MakeLabel<TWmrShape>(QStringLiteral("Badge"), 300, 0, 40, 40)->SetShapeType(sstRoundSquare);
+  auto* badge = MakeLabel<TWmrShape>(QStringLiteral("Badge"), 300, 0, 40, 40);
+  badge->SetShapeType(sstRoundSquare);
+  badge->Brush()->SetColor(clRed);
   auto* divider = MakeLabel<TWmrVerticalDivider>(QStringLiteral("Split"), 250, 0, 0, 0);
   divider->SetDividerWidth(2);
   divider->SetDividerColor(clRed);
+  auto* level = NewComponent<TWmrLevel>(Form());
+  level->SetName(QStringLiteral("RegionLevel"));
+  level->SetParent(Page);
+  auto* flag = NewComponent<TWmrDBVar>(Form());
+  flag->SetName(QStringLiteral("Paid"));
+  flag->SetParent(Page);
+  auto* check = MakeLabel<TWmrCheckLabel>(QStringLiteral("PaidBox"), 400, 2, 12, 12);
+  check->SetVariable(flag);
+  check->SetCheckStyle(csCheck);
+  check->Pen()->SetWidth(2);
+  auto* sales = NewComponent<TWmrTotalvar>(Form());
+  sales->SetName(QStringLiteral("SalesTotal"));
+  sales->SetParent(Page);
+  auto* total = MakeLabel<TWmrTotalvarLabel>(QStringLiteral("SalesLabel"), 420, 0, 90, 17);
+  total->SetTotalVariable(sales);
+  total->SetLevel(level);
+  total->SetAutoLevel(false);
+  total->SetTotalType(ttAverage);
+  total->DataFormat()->SetDigits(3);
   const QString text = RootToText(Form());
-  for (const char* kind : {"TWmrvarlabel", "TWmrLine", "TWmrShape", "TWmrVerticalDivider"})
+  const QString totalText = text.section(QStringLiteral("object SalesLabel"), 1).section(QStringLiteral("end"), 0, 0);
+  EXPECT_TRUE(totalText.contains(QStringLiteral("TotalType = ttAverage"))) << qPrintable(text);
+  EXPECT_FALSE(totalText.contains(QStringLiteral("AlignHorizontal"))) << "a total label's default" << qPrintable(totalText);
+  for (const char* kind : {"TWmrvarlabel", "TWmrLine", "TWmrShape", "TWmrVerticalDivider", "TWmrCheckLabel",
+                           "TWmrTotalvarLabel"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(kind))) << kind;
   ASSERT_TRUE(text.contains(QStringLiteral("TWmrTextLabel"))) << qPrintable(text);
 
@@ -206,6 +234,28 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   ASSERT_NE(readValue, nullptr);
   EXPECT_TRUE(readValue->SuppressRepeats());
   EXPECT_EQ(readValue->DataFormat()->DisplayFormat(), ">");
+  auto* readCheck = dynamic_cast<TWmrCheckLabel*>(copy->FindComponent(QStringLiteral("PaidBox")));
+  ASSERT_NE(readCheck, nullptr);
+  EXPECT_EQ(readCheck->CheckStyle(), csCheck);
+  EXPECT_EQ(readCheck->Pen()->Width(), 2);
+  auto* readRule = dynamic_cast<TWmrLine*>(copy->FindComponent(QStringLiteral("Rule")));
+  ASSERT_NE(readRule, nullptr);
+  EXPECT_EQ(readRule->Pen()->Width(), 3);
+  auto* readBadge = dynamic_cast<TWmrShape*>(copy->FindComponent(QStringLiteral("Badge")));
+  ASSERT_NE(readBadge, nullptr);
+  EXPECT_EQ(readBadge->Brush()->Color(), clRed);
+  ASSERT_NE(readCheck->Variable(), nullptr);
+  EXPECT_EQ(readCheck->Variable()->Name(), "Paid");
+  auto* readTotal = dynamic_cast<TWmrTotalvarLabel*>(copy->FindComponent(QStringLiteral("SalesLabel")));
+  ASSERT_NE(readTotal, nullptr);
+  EXPECT_FALSE(readTotal->AutoLevel());
+  EXPECT_EQ(readTotal->TotalType(), ttAverage);
+  EXPECT_EQ(readTotal->AlignHorizontal(), laRight);
+  EXPECT_EQ(readTotal->DataFormat()->Digits(), 3);
+  ASSERT_NE(readTotal->Level(), nullptr);
+  EXPECT_EQ(readTotal->Level()->Name(), "RegionLevel");
+  ASSERT_NE(readTotal->TotalVariable(), nullptr);
+  EXPECT_EQ(readTotal->TotalVariable()->Name(), "SalesTotal");
 
   TMemoryStream binary;
   WriteRootToStream(binary, Form(), sofBinary);
@@ -217,6 +267,38 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   ASSERT_EQ(again.Size(), binary.Size());
   EXPECT_EQ(std::memcmp(again.Memory(), binary.Memory(), static_cast<std::size_t>(binary.Size())), 0);
   EXPECT_EQ(RootToText(fromBinary.get()), text);
+}
+
+// Older stored forms hold "AutoSize" on labels that no longer publish it: read and dropped. The
+// text label publishes it and keeps it.
+TEST_F(LabelStoredTest, LegacyAutoSizeIsReadAndDroppedExceptByTheTextLabel) {
+  struct Row {
+    const char* Name;
+    std::function<TWmrLabel*()> Make;
+    bool Kept;
+  };
+  const Row rows[] = {
+      {"VariableLabel", [this] { return MakeLabel<TWmrvarlabel>(QStringLiteral("Legacy"), 0, 0, 80, 17); }, false},
+      {"TotalLabel", [this] { return MakeLabel<TWmrTotalvarLabel>(QStringLiteral("Legacy"), 0, 0, 80, 17); }, false},
+      {"TextLabel", [this] { return MakeLabel(QStringLiteral("Legacy"), 0, 0, 80, 17); }, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TWmrLabel* label = r.Make();
+    const QString plain = RootToText(Form());
+    QString legacy = plain;
+    const QString anchor = QStringLiteral("object Legacy: ");
+    const qsizetype at = legacy.indexOf(QLatin1Char('\n'), legacy.indexOf(anchor)) + 1;
+    ASSERT_GT(at, 0);
+    legacy.insert(at, QStringLiteral("          AutoSize = True\n"));
+    TComponentPtr<TReportForm> copy = NewForm();
+    RootFromText(legacy, copy.get());
+    auto* read = dynamic_cast<TWmrLabel*>(copy->FindComponent(QStringLiteral("Legacy")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->AutoSize(), r.Kept);
+    EXPECT_EQ(RootToText(copy.get()).contains(QStringLiteral("AutoSize = True")), r.Kept);
+    label->Free();
+  }
 }
 
 } // namespace
