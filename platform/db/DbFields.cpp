@@ -246,6 +246,25 @@ bool TField::IsBlob() const { return FFamily == TFieldFamily::Memo || FFamily ==
 
 void TField::SetPrecision(Integer v) { FPrecision = v < 2 ? 2 : (v > 15 ? 15 : v); }
 
+Integer TField::DisplayWidth() const {
+  if (FDisplayWidth >= 0) return FDisplayWidth;
+  switch (FFamily) {
+  case TFieldFamily::String: return Size() > 0 ? Size() : 20;
+  case TFieldFamily::Integer: case TFieldFamily::Float: case TFieldFamily::Currency: return 10;
+  case TFieldFamily::Boolean: return 5;
+  case TFieldFamily::DateTime: return 18;
+  default: return 10;
+  }
+}
+
+TFieldAlignment TField::Alignment() const {
+  if (FAlignmentSet) return FAlignment;
+  switch (FFamily) {
+  case TFieldFamily::Integer: case TFieldFamily::Float: case TFieldFamily::Currency: return faRightJustify;
+  default: return faLeftJustify;
+  }
+}
+
 void TField::AccessError(const char* typeName) const {
   throw EDatabaseError(QString::fromUtf8(DbMsg::FieldAccessError), {FieldName(), QString::fromLatin1(typeName)});
 }

@@ -113,6 +113,9 @@ private:
   std::vector<TFieldDef> FItems;
 };
 
+// Where a field's values sit in a column: numbers right-justified, anything else left.
+enum TFieldAlignment { faLeftJustify, faRightJustify, faCenter };
+
 // A column of the current record. The dataset sets its value on every move; reads convert it
 // by the field's type, and a value that cannot be read as asked raises: EConvertError for text
 // that is no number or date, EDatabaseError for a read the type does not offer (a date as an
@@ -166,6 +169,14 @@ public:
   // Significant digits of a float's text, 2..15 (15 unless set).
   Integer Precision() const { return FPrecision; }
   void SetPrecision(Integer v);
+  // Characters a column of this field is wide: the size of a string field, else by its kind
+  // (10 for numbers, 5 for Booleans, 18 for dates and times) unless set.
+  Integer DisplayWidth() const;
+  void SetDisplayWidth(Integer v) { FDisplayWidth = v < 0 ? 0 : v; }
+  const QString& EditMask() const { return FEditMask; }
+  void SetEditMask(const QString& v) { FEditMask = v; }
+  TFieldAlignment Alignment() const;
+  void SetAlignment(TFieldAlignment v) { FAlignment = v; FAlignmentSet = true; }
 
   // Used by datasets: the current record's raw value (an invalid or null QVariant for null).
   void SetData(const QVariant& value) { FValue = value; }
@@ -185,6 +196,10 @@ private:
   QString FDisplayFormat;
   bool FCurrency = false;
   Integer FPrecision = 15;
+  Integer FDisplayWidth = -1;
+  QString FEditMask;
+  TFieldAlignment FAlignment = faLeftJustify;
+  bool FAlignmentSet = false;
 };
 
 // The fields of an open dataset, in column order.
