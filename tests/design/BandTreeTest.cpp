@@ -87,6 +87,8 @@ struct LineCase {
   std::vector<TBandTreeLine> SubLines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
 class BandTreeLinesTest : public DesignTest, public ::testing::WithParamInterface<LineCase> {};
 
 bool SameLines(const std::vector<TBandTreeLine>& a, const std::vector<TBandTreeLine>& b) {
