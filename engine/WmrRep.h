@@ -809,9 +809,9 @@ public:
   explicit TWmrGroup(TComponent* owner);
 
   TWinControl* Page() const { return Parent(); }
-  // The variable whose change breaks the group (a variable control of the page).
-  TControl* Variable() const { return FVariable; }
-  void SetVariable(TControl* var);
+  // The variable whose change of text between two records breaks the group.
+  TWmrVar* Variable() const { return FVariable; }
+  void SetVariable(TWmrVar* var);
   TWmrBand* Header() const { return FHeader; }
   void SetHeader(TWmrBand* band) { FHeader = band; }
   TWmrBand* Footer() const { return FFooter; }
@@ -824,6 +824,14 @@ public:
   void SetLevelDirect(Integer value) { FLevel = value; }
   const QString& GroupName() const { return FGroupName; }
   virtual void SetGroupName(const QString& value) { FGroupName = value; }
+
+  // The break test: the variable's current text differs from its last one (exactly), then
+  // OnCheckBroken may change the answer.
+  bool CheckBroken();
+  bool IsBroken() { return CheckBroken(); }
+  // The page prints group bands as band lists; these print the band alone.
+  void PrintHead(TWmrPage* page);
+  void PrintFoot(TWmrPage* page);
 
   // Creates the header and footer bands with their levels on bandParent.
   void AddBands(TWinControl* bandParent);
@@ -848,7 +856,7 @@ protected:
   void Destroy() override;
 
 private:
-  TControl* FVariable = nullptr;
+  TWmrVar* FVariable = nullptr;
   TWmrBand* FHeader = nullptr;
   TWmrBand* FFooter = nullptr;
   bool FShowHead = true;

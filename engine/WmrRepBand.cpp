@@ -375,10 +375,38 @@ QEL_DEFINE_CLASS(TWmrGroup, c) {
 
 TWmrGroup::TWmrGroup(TComponent* owner) : TControl(owner) { FControlStyle.Exclude(csSetCaption); }
 
-void TWmrGroup::SetVariable(TControl* var) {
+void TWmrGroup::SetVariable(TWmrVar* var) {
   if (var == FVariable) return;
   FVariable = var;
   if (auto* page = dynamic_cast<TWmrPage*>(Parent())) page->UpdatePageManager();
+}
+
+bool TWmrGroup::CheckBroken() {
+  FBroken = false;
+  if (FVariable) {
+    // DataNow first: a pending refresh of the current value runs before the last one is read.
+    const TWmrData* now = FVariable->DataNow();
+    const QString nowText = now ? now->AsString() : QString();
+    const TWmrData* last = FVariable->DataLast();
+    FBroken = nowText != (last ? last->AsString() : QString());
+  }
+  if (OnCheckBroken) {
+    try {
+      OnCheckBroken(this);
+    } catch (...) {
+      Application()->HandleException(this);
+    }
+  }
+  return FBroken;
+}
+
+void TWmrGroup::PrintHead(TWmrPage* page) {
+  if (FShowHead && FHeader) FHeader->Print(page);
+  FBroken = false;
+}
+
+void TWmrGroup::PrintFoot(TWmrPage* page) {
+  if (FShowFoot && FFooter) FFooter->Print(page);
 }
 
 void TWmrGroup::SetLevel(Integer value) {

@@ -55,11 +55,25 @@ void TWmrPage::Process() {
   try {
     if (FFirstTime) {
       FFirstTime = false;
-    } else if (FGroups && FDetail) {
-      // The group break test needs the groups' own break decision; until groups answer it, no
-      // group breaks between records.
-      UpdateDataLevel(FDetail->Updatelevel());
-      ReverseUpdateDataLevel(FDetail->Updatelevel());
+    } else if (FDetail) {
+      // The new record is applied for the test only: footers print with the previous record's
+      // values, headers with the new ones, and the detail band applies it again itself.
+      TWmrLevel* level = FDetail->Updatelevel();
+      UpdateDataLevel(level);
+      Integer broken = -1;
+      if (FGroups) {
+        const std::vector<TWmrGroup*> groups = *FGroups;
+        for (size_t i = 0; i < groups.size() && broken < 0; ++i)
+          if (groups[i]->CheckBroken()) broken = static_cast<Integer>(i);
+      }
+      ReverseUpdateDataLevel(level);
+      if (broken >= 0) {
+        PrintGroupFeet(broken);
+        AddUpdateBand(FDetail);
+        PrintGroupHeads(broken);
+        RemoveOneLevel(level);
+        ReverseUpdateDataLevel(level);
+      }
     }
     if (!FDataIsFinished) {
       if (!FPrintTo) UpdateStatus(ssGenerating);

@@ -2,6 +2,7 @@
 // guards and the page's geometry.
 #include "tests/engine/EngineTestSupport.h"
 
+#include "data/WmrVarKinds.h"
 #include "platform/classes/Messages.h"
 #include "platform/db/DbMemory.h"
 
@@ -152,7 +153,7 @@ TEST_F(ObjectModelTest, RemovedComponentsLeaveNoReferencesBehind) {
   EXPECT_EQ(g->Header(), nullptr);
   page->Detail()->Free();
   EXPECT_EQ(page->Detail(), nullptr);
-  auto* var = NewComponent<TControl>(Form());
+  auto* var = NewComponent<TWmrExprVar>(Form());
   g->SetVariable(var);
   var->Free();
   EXPECT_EQ(g->Variable(), nullptr);
@@ -457,6 +458,67 @@ TEST_F(ObjectModelTest, RepeatIsRefusedOnASubDataBandAtDesignTime) {
   EXPECT_TRUE(d->NewPageRepeat());
   Application()->SetMessageBoxService(nullptr);
 }
+
+// The break test compares the variable's texts of the last and the current record exactly; a
+// handler has the last word, and one that raises leaves the answer as it was.
+struct BreakCase {
+  const char* name;
+  TWmrDataTypes type;
+  QString last, now;
+  enum { None, Force, Suppress, Raise } handler;
+  bool broken;
+};
+
+class GroupBreakTest : public ObjectModelTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(GroupBreakTest, ComparesTheTextsThenAsksTheHandler) {
+  const BreakCase& c = GetParam();
+  TWmrGrouppage* page = MakePage();
+  TWmrGroup* g = MakeGroup(page, QStringLiteral("G"), 0);
+  if (c.type != dtypeUnknown) {
+    auto* var = NewComponent<TWmrExprVar>(Form());
+    var->SetParent(page);
+    var->SetDataType(c.type);
+    var->Initialize();
+    // Date-times are given as day numbers.
+    auto set = [&](const QString& v) {
+      if (c.type == dtypeDateTime) var->SetAsDateTime(v.toDouble());
+      else var->SetAsString(v);
+    };
+    set(c.last);
+    var->UpdateLast();
+    set(c.now);
+    g->SetVariable(var);
+  }
+  QStringList shown;
+  Application()->OnException =
+      TExceptionEvent([&shown](TObject*, const std::exception& e) { shown << QString::fromUtf8(e.what()); });
+  g->OnCheckBroken = TNotifyEvent([&c](TObject* sender) {
+    auto* group = static_cast<TWmrGroup*>(sender);
+    if (c.handler == BreakCase::Force) group->SetBroken(true);
+    if (c.handler == BreakCase::Suppress) group->SetBroken(false);
+    if (c.handler == BreakCase::Raise) throw Exception(QStringLiteral("check failed"));
+  });
+  EXPECT_EQ(g->IsBroken(), c.broken);
+  EXPECT_EQ(g->Broken(), c.broken);
+  EXPECT_EQ(shown, c.handler == BreakCase::Raise ? QStringList({"check failed"}) : QStringList());
+  Application()->OnException = {};
+  // Printing the header alone starts the group afresh.
+  g->PrintHead(page);
+  EXPECT_FALSE(g->Broken());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupBreakTest,
+    ::testing::Values(BreakCase{"EqualTexts", dtypeString, "north", "north", BreakCase::None, false},
+                      BreakCase{"LetterCase", dtypeString, "north", "North", BreakCase::None, true},
+                      BreakCase{"SameDayOtherTime", dtypeDateTime, "46027.375", "46027.73",
+                                BreakCase::None, false},
+                      BreakCase{"NoVariable", dtypeUnknown, "", "", BreakCase::None, false},
+                      BreakCase{"HandlerForces", dtypeString, "a", "a", BreakCase::Force, true},
+                      BreakCase{"HandlerSuppresses", dtypeString, "a", "b", BreakCase::Suppress, false},
+                      BreakCase{"HandlerRaises", dtypeString, "a", "b", BreakCase::Raise, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qel::test

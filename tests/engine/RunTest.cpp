@@ -402,6 +402,81 @@ TEST_F(RunTest, DataSourcesStayOpenAfterTheRunWhenAsked) {
   EXPECT_TRUE(Page->DataSourceManager()->DSList().empty());
 }
 
+// Three groups over the fields A, B and C; each header prints its group's value, each footer
+// the value it closes and the sum of Id over its group.
+class GroupRunTest : public RunTest {
+protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    GiveLevels();
+    for (const char* f : {"A", "B", "C"}) Table->FieldDefs().Add(QString::fromLatin1(f), ftInteger);
+    TWmrLevel* detail = Page->Detail()->Updatelevel();
+    TWmrTotalvar* sum = Total(Column(QStringLiteral("Id"), detail), detail);
+    Page->Detail()->SetHeight(10);
+    for (int i = 0; i < 3; ++i) {
+      const QString field = QString(QLatin1Char('A' + i));
+      TWmrGroup* g = MakeGroup(Page, QStringLiteral("G") + field, i);
+      TWmrDBVar* var = Column(field, detail);
+      g->SetVariable(var);
+      g->Header()->SetHeight(10);
+      g->Footer()->SetHeight(10);
+      g->Header()->SetNewPage(true);
+      Text(g->Header(), [i, var] { return QStringLiteral("H%1=%2").arg(i).arg(var->AsString()); });
+      TWmrLevel* foot = g->Footer()->Updatelevel();
+      Text(g->Footer(), [=] { return QStringLiteral("F%1=%2 sum %3").arg(i).arg(var->AsString(), Sum(sum, foot)); });
+      Groups.push_back(g);
+    }
+  }
+  void Record(int id, int a, int b, int c) { Table->AppendRecord({id, a, b, c}); }
+  std::vector<TWmrGroup*> Groups;
+};
+
+// Record 2 breaks group C, record 3 group B, record 4 group A. Footers close innermost first with
+// the values they close; headers open outermost first, and of them only the one of the group that
+// broke may start a new page.
+TEST_F(GroupRunTest, BreaksCloseAndReopenTheGroupsFromTheOneThatBroke) {
+  Record(1, 1, 1, 1);
+  Record(2, 1, 1, 2);
+  Record(3, 1, 2, 2);
+  Record(4, 2, 2, 2);
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({
+                         "0:PH 1 50:H0=1 60:H1=1 70:H2=1 80:D1 90:F2=1 sum 1 250:PF 1",
+                         "0:PH 2 50:H2=2 60:D2 70:F2=2 sum 2 80:F1=1 sum 3 250:PF 2",
+                         "0:PH 3 50:H1=2 60:H2=2 70:D3 80:F2=2 sum 3 90:F1=2 sum 3 100:F0=1 sum 6 250:PF 3",
+                         "0:PH 4 50:H0=2 60:H1=2 70:H2=2 80:D4 90:F2=2 sum 4 100:F1=2 sum 4 110:F0=2 sum 4 250:PF 4",
+                     }));
+}
+
+TEST_F(GroupRunTest, GroupPageBreaksLetEveryReopenedHeaderStartAPage) {
+  Page->SetGroupPageBreaks(true);
+  for (TWmrGroup* g : {Groups[0], Groups[2]}) g->Header()->SetNewPage(false);
+  Record(1, 1, 1, 1);
+  Record(2, 2, 2, 2);
+  Report->Run();
+  // Group B's header is not the one that broke, yet it starts a page each time it opens, also
+  // below group A's first header (which was the first band after the page header).
+  EXPECT_EQ(Pages(), QStringList({
+                         "0:PH 1 50:H0=1 250:PF 1",
+                         "0:PH 2 50:H1=1 60:H2=1 70:D1 80:F2=1 sum 1 90:F1=1 sum 1 100:F0=1 sum 1 110:H0=2 250:PF 2",
+                         "0:PH 3 50:H1=2 60:H2=2 70:D2 80:F2=2 sum 2 90:F1=2 sum 2 100:F0=2 sum 2 250:PF 3",
+                     }));
+}
+
+// The break test stops at the first group that breaks: later groups are not asked.
+TEST_F(GroupRunTest, OnCheckBrokenIsAskedUpToTheFirstBrokenGroup) {
+  QStringList asked;
+  for (TWmrGroup* g : Groups) {
+    g->Header()->SetNewPage(false);
+    g->OnCheckBroken = TNotifyEvent([&asked](TObject* sender) { asked << static_cast<TWmrGroup*>(sender)->Name(); });
+  }
+  Record(1, 1, 1, 1);
+  Record(2, 1, 2, 2);
+  Record(3, 1, 2, 2);
+  Report->Run();
+  EXPECT_EQ(asked, QStringList({"GA", "GB", "GA", "GB", "GC"}));
+}
+
 TEST_F(RunTest, EventOrderOfARun) {
   Rows(1);
   QStringList events;

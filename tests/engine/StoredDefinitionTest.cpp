@@ -1,6 +1,7 @@
 // Reports saved and loaded as stored definitions in both forms, and definitions from outside.
 #include "tests/engine/EngineTestSupport.h"
 
+#include "data/WmrVarKinds.h"
 #include "platform/classes/Streaming.h"
 
 #include <cstring>
@@ -53,9 +54,15 @@ protected:
     detailLevel->SetName(QStringLiteral("Detaillevel"));
     detailLevel->SetParent(page);
     page->Detail()->SetUpdatelevel(detailLevel);
-    region->SetVariable(detailLevel);
     auto* orders = NewComponent<TDataSource>(form);
     orders->SetName(QStringLiteral("Orders"));
+    auto* regionVar = NewComponent<TWmrDBVar>(form);
+    regionVar->SetName(QStringLiteral("RegionVar"));
+    regionVar->SetParent(page);
+    regionVar->SetDataSource(orders);
+    regionVar->SetDataField(QStringLiteral("Region"));
+    regionVar->SetUpdateLevel(detailLevel);
+    region->SetVariable(regionVar);
     page->SetDataSource(orders);
     lines->SetDataSource(orders);
     auto* guide = NewComponent<TWmrDSGuide>(form);
