@@ -27,6 +27,7 @@ class TWmrPage;
 class TWmrGrouppage;
 class TWmrBand;
 class TWmrGroup;
+class TWmrSubDataBand;
 
 // ---- registries ----------------------------------------------------------------------------------
 
@@ -421,6 +422,8 @@ public:
   virtual void UpdateStatus(TWmrStatus status);
   void Process();
   void PrintBandList(TWmrBand* band, bool pageFootBand);
+  void PrintSubDataBandList(TWmrSubDataBand* band, const std::vector<TWmrBand*>& list, bool pageFootBand);
+  void RepeatSubDataBandList(TWmrSubDataBand* band, const std::vector<TWmrBand*>& list);
   void PrintBand(TWmrBand* band, bool pageFootBand);
   void CheckHeight(Integer n);
   void CheckBandHeight(TWmrBand* band);
@@ -744,6 +747,14 @@ public:
   void SetNewPageRepeat(bool value) override;
   void SetParent(TWinControl* parent) override;
   TWmrBand* GetMainBand() override;
+
+  // The band's own data walk, started again every time its band list prints.
+  void DataStart();
+  void DataSkip();
+  void DataFinish();
+  // Only called when OnDataFilter is assigned.
+  bool DoOnDataFilter();
+  void AfterDataSkip();
 
   TNotifyEvent OnDataStart;
   TNotifyEvent OnDataSkip;

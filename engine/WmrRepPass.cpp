@@ -1,6 +1,7 @@
 // A pass of the page: its start and end, the hand-over of the recorded pages to the printer,
 // the file or the viewer, the status reports, and the walk over the page's main data.
 #include "engine/WmrRep.h"
+#include "engine/WmrRep_p.h"
 #include "data/WmrLevels.h"
 #include "output/QelFile.h"
 #include "output/QelPrinter.h"
@@ -326,9 +327,12 @@ void TWmrPage::DataSkip() {
       if (!FDataIsFinished) AfterDataSkip();
     } catch (...) {
       Application()->HandleException(this);
+      // A skip that fails would fail again on the same record: the walk ends here rather than
+      // printing that record for ever.
+      FDataIsFinished = true;
     }
   }
-  if (FReport && !FReport->SuppressStatus()) Application()->ProcessMessages();
+  Application()->ProcessMessages();
   if (FRecords > 0) {
     Single done = static_cast<Single>(FSkipped) / FRecords * 100;
     if (done >= 100) done = 99;
@@ -429,10 +433,8 @@ void TWmrPage::RepeatPrintBandList(TWmrBand* band) {
   const std::vector<TWmrBand*>* found = BandList(band);
   if (!found) return;
   const std::vector<TWmrBand*> list = *found;
-  if (dynamic_cast<TWmrSubDataBand*>(band)) {
-    // Sub-data bands cannot repeat (their data would start again); their other members can.
-    for (TWmrBand* m : list)
-      if (m != band) RepeatPrintBandList(m);
+  if (auto* data = dynamic_cast<TWmrSubDataBand*>(band)) {
+    RepeatSubDataBandList(data, list);
     return;
   }
   const bool own = !dynamic_cast<TWmrSubBand*>(band) && band->NewPageRepeat() && band != FDetail;
@@ -445,6 +447,52 @@ void TWmrPage::RepeatPrintBandList(TWmrBand* band) {
     }
   }
   if (own) CloseLevelTotals(band->Updatelevel());
+}
+
+// A repeated sub-data band walks its records again from the first.
+void TWmrPage::RepeatSubDataBandList(TWmrSubDataBand* band, const std::vector<TWmrBand*>& list) {
+  if (!band->NewPageRepeat()) {
+    for (TWmrBand* m : list)
+      if (m != band) RepeatPrintBandList(m);
+    return;
+  }
+  TWmrBand *head, *foot;
+  WmrDataHeadAndFoot(list, head, foot);
+  TWmrLevel* level = band->Updatelevel();
+  band->DataStart();
+  if (band->DataIsFinished()) {
+    ResetDataLevel(level);
+    CloseLevelTotals(level);
+    return;
+  }
+  if (head) {
+    AddUpdateBand(band);
+    RepeatPrintBandList(head);
+    RemoveOneLevel(level);
+    ReverseUpdateDataLevel(level);
+  }
+  // Each record's level entry leaves the list again after it printed: left in, every later page
+  // break would apply the band's level once more for each of them and add to its totals again.
+  do {
+    AddUpdateBand(band);
+    try {
+      for (TWmrBand* m : list) {
+        if (m == band) {
+          CheckBandHeight(band);
+          RepeatPrintBand(band);
+        } else if (m != head && m != foot) {
+          RepeatPrintBandList(m);
+        }
+      }
+    } catch (...) {
+      RemoveOneLevel(level);
+      throw;
+    }
+    RemoveOneLevel(level);
+    CloseLevelTotals(level);
+    band->DataSkip();
+  } while (!band->DataIsFinished() && !FAbortPrinting);
+  if (foot) RepeatPrintBandList(foot);
 }
 
 void TWmrPage::RepeatPrintBand(TWmrBand* band) {

@@ -1,6 +1,7 @@
 // The page's print engine: the detail step with its group breaks, band lists, one band, the
 // height test and the page break with its footer, overlays, border and page header.
 #include "engine/WmrRep.h"
+#include "engine/WmrRep_p.h"
 #include "data/WmrLevels.h"
 #include "output/QelCanvas.h"
 #include "platform/rtl/RtlMath.h"
@@ -135,9 +136,10 @@ void TWmrPage::PrintBandList(TWmrBand* band, bool pageFootBand) {
     ~Pop() { l.pop_back(); }
   } pop{FPrintList};
 
-  // Sub-data bands walk data of their own, which they do not do yet: they print nothing rather
-  // than a record they do not have.
-  if (dynamic_cast<TWmrSubDataBand*>(band)) return;
+  if (auto* data = dynamic_cast<TWmrSubDataBand*>(band)) {
+    PrintSubDataBandList(data, list, pageFootBand);
+    return;
+  }
   const bool sub = dynamic_cast<TWmrSubBand*>(band) != nullptr;
   if (!sub) AddUpdateBand(band);
   for (TWmrBand* m : list) {
@@ -154,6 +156,59 @@ void TWmrPage::PrintBandList(TWmrBand* band, bool pageFootBand) {
     }
   }
   if (!sub) CloseLevelTotals(band->Updatelevel());
+}
+
+void WmrDataHeadAndFoot(const std::vector<TWmrBand*>& list, TWmrBand*& head, TWmrBand*& foot) {
+  head = foot = nullptr;
+  for (TWmrBand* m : list) {
+    if (dynamic_cast<TWmrDataFootBand*>(m))
+      foot = m;
+    else if (dynamic_cast<TWmrDataHeadBand*>(m))
+      head = m;
+  }
+}
+
+void TWmrPage::PrintSubDataBandList(TWmrSubDataBand* band, const std::vector<TWmrBand*>& list, bool pageFootBand) {
+  TWmrBand *head, *foot;
+  WmrDataHeadAndFoot(list, head, foot);
+  TWmrLevel* level = band->Updatelevel();
+  band->DataStart();
+  FPrintDataList.push_back(band);
+  try {
+    if (band->DataIsFinished()) {
+      ResetDataLevel(level);
+      CloseLevelTotals(level);
+    } else {
+      if (head) {
+        UpdateDataLevel(level);
+        PrintBandList(head, pageFootBand);
+        ReverseUpdateDataLevel(level);
+      }
+      do {
+        AddUpdateBand(band);
+        for (TWmrBand* m : list) {
+          if (m == band) {
+            if (band->NewPage() && !FFirstNewPage)
+              NewPage();
+            else
+              CheckBandHeight(band);
+            PrintBand(band, false);
+          } else if (m != head && m != foot) {
+            PrintBandList(m, false);
+          }
+        }
+        CloseLevelTotals(level);
+        if (!FAbortPrinting) band->DataSkip();
+      } while (!band->DataIsFinished() && !FAbortPrinting);
+      if (foot) PrintBandList(foot, pageFootBand);
+    }
+  } catch (...) {
+    band->DataFinish();
+    FPrintDataList.erase(std::find(FPrintDataList.begin(), FPrintDataList.end(), band));
+    throw;
+  }
+  band->DataFinish();
+  FPrintDataList.erase(std::find(FPrintDataList.begin(), FPrintDataList.end(), band));
 }
 
 void TWmrPage::CheckBandHeight(TWmrBand* band) {

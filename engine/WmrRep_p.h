@@ -2,6 +2,8 @@
 // Helpers the report units share.
 #include "platform/graphics/Graphics.h"
 
+#include <vector>
+
 namespace qel {
 
 // A control loaded at run time keeps its font's pixel height in the report's resolution: true
@@ -13,5 +15,11 @@ inline bool KeepFontHeightAt(TFont* font, bool parentFont, Integer ppi) {
   font->SetHeight(height);
   return true;
 }
+
+class TWmrBand;
+
+// The data head printed before a sub-data band's records and the data foot printed after them:
+// the last of each kind in the band's list (a data foot band is a kind of data head band).
+void WmrDataHeadAndFoot(const std::vector<TWmrBand*>& list, TWmrBand*& head, TWmrBand*& foot);
 
 } // namespace qel

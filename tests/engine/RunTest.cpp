@@ -477,6 +477,135 @@ TEST_F(GroupRunTest, OnCheckBrokenIsAskedUpToTheFirstBrokenGroup) {
   EXPECT_EQ(asked, QStringList({"GA", "GB", "GA", "GB", "GC"}));
 }
 
+// Orders with their lines: a sub-data band under the detail band walks the lines of each order,
+// with a data head before and a data foot after them, and a sub band below the detail.
+class SubDataRunTest : public RunTest {
+protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    GiveLevels();
+    Page->Detail()->SetHeight(10);
+    Items = NewComponent<TQelMemDataSet>(Form());
+    Items->FieldDefs().Add(QStringLiteral("OrderId"), ftInteger);
+    Items->FieldDefs().Add(QStringLiteral("Item"), ftString);
+    Items->FieldDefs().Add(QStringLiteral("Qty"), ftInteger);
+    ItemsSource = NewComponent<TDataSource>(Form());
+    ItemsSource->SetDataSet(Items);
+    Lines = MakeBand<TWmrSubDataBand>(Page, QStringLiteral("Lines"), Page->Detail());
+    Lines->SetDataSource(ItemsSource);
+    Lines->OnDataFilter = TWmrDataFilterEvent([this](TObject*, bool& ok) {
+      ok = Items->FieldByName(QStringLiteral("OrderId"))->AsInteger() ==
+           Table->FieldByName(QStringLiteral("Id"))->AsInteger();
+    });
+    auto* head = MakeBand<TWmrDataHeadBand>(Page, QStringLiteral("LinesHead"), Lines);
+    auto* foot = MakeBand<TWmrDataFootBand>(Page, QStringLiteral("LinesFoot"), Lines);
+    Note = MakeBand<TWmrSubBand>(Page, QStringLiteral("Note"), Page->Detail());
+    for (TWmrBand* b : std::initializer_list<TWmrBand*>{Lines, head, foot, Note}) {
+      auto* level = NewComponent<TWmrLevel>(Form());
+      level->SetName(b->Name() + QStringLiteral("Level"));
+      level->SetParent(Page);
+      b->SetUpdatelevel(level);
+      b->SetHeight(10);
+    }
+    Item = NewComponent<TWmrDBVar>(Form());
+    Item->SetName(QStringLiteral("ItemVar"));
+    Item->SetParent(Page);
+    Item->SetDataSource(ItemsSource);
+    Item->SetDataField(QStringLiteral("Item"));
+    Item->SetUpdateLevel(Lines->Updatelevel());
+    auto* qty = NewComponent<TWmrDBVar>(Form());
+    qty->SetName(QStringLiteral("QtyVar"));
+    qty->SetParent(Page);
+    qty->SetDataSource(ItemsSource);
+    qty->SetDataField(QStringLiteral("Qty"));
+    qty->SetUpdateLevel(Lines->Updatelevel());
+    TWmrTotalvar* total = Total(qty, Lines->Updatelevel());
+    Text(Lines, [this] { return QStringLiteral("L") + Item->AsString(); });
+    Text(head, [this] { return QStringLiteral("LH ") + Item->AsString(); });
+    Text(foot, [=] { return QStringLiteral("LF ") + Sum(total, foot->Updatelevel()); });
+    Text(Note, [this] { return QStringLiteral("N") + Item->AsString(); });
+  }
+  void Line(int order, const char* item, int qty) { Items->AppendRecord({order, QString::fromLatin1(item), qty}); }
+  TQelMemDataSet* Items = nullptr;
+  TDataSource* ItemsSource = nullptr;
+  TWmrSubDataBand* Lines = nullptr;
+  TWmrSubBand* Note = nullptr;
+  TWmrDBVar* Item = nullptr;
+};
+
+// An order without lines prints neither head nor foot, and the bands after it see no line.
+TEST_F(SubDataRunTest, EachOrderPrintsItsLinesBetweenHeadAndFoot) {
+  Rows(3);
+  Line(1, "a", 1);
+  Line(3, "c", 4);
+  Line(1, "b", 2);
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:D1 60:LH a 70:La 80:Lb 90:LF 3 100:Nb 110:D2 120:N 130:D3 140:LH c "
+                                  "150:Lc 160:LF 4 170:Nc 250:PF 1"}));
+}
+
+TEST_F(SubDataRunTest, SingleRecordPrintsTheCurrentLineOncePerOrder) {
+  Rows(2);
+  Line(2, "x", 1);
+  Line(1, "y", 1);
+  Lines->SetDataRange(drSingleRecord);
+  Lines->OnDataFilter = {};
+  Items->Open();
+  Items->First();
+  Items->Next();
+  Report->Run();
+  EXPECT_EQ(Pages(), QStringList({"0:PH 1 50:D1 60:LH y 70:Ly 80:LF 1 90:Ny 100:D2 110:LH y 120:Ly 130:LF 1 140:Ny 250:PF 1"}));
+}
+
+// A data head with repeat prints again below the page header while the lines run on.
+TEST_F(SubDataRunTest, RepeatedDataHeadHeadsTheContinuedLines) {
+  Rows(1);
+  for (int i = 0; i < 25; ++i) Line(1, "x", 1);
+  static_cast<TWmrBand*>(Form()->FindComponent(QStringLiteral("LinesHead")))->SetNewPageRepeat(true);
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("0:PH 1 50:D1 60:LH x 70:Lx"))) << pages[0].toStdString();
+  EXPECT_EQ(pages[0].count(QStringLiteral(":Lx")), 17);
+  EXPECT_EQ(pages[1], QStringLiteral("0:PH 2 50:LH x 60:Lx 70:Lx 80:Lx 90:Lx 100:Lx 110:Lx 120:Lx 130:Lx 140:LF 25 150:Nx 250:PF 2"));
+}
+
+struct SkipFailCase {
+  const char* name;
+  bool onThePage;
+  int messages;
+};
+
+class SkipFailureTest : public SubDataRunTest, public ::testing::WithParamInterface<SkipFailCase> {};
+
+// A skip that raises would fail again on the same record: the walk it belongs to ends after
+// showing the error once, and the report is delivered.
+TEST_P(SkipFailureTest, EndsThatWalkAfterOneMessage) {
+  Rows(2);
+  Line(1, "a", 1);
+  Line(1, "b", 1);
+  Line(2, "c", 1);
+  QStringList shown;
+  Application()->OnException =
+      TExceptionEvent([&shown](TObject*, const std::exception& e) { shown << QString::fromUtf8(e.what()); });
+  auto fail = TNotifyEvent([](TObject*) { throw Exception(QStringLiteral("skip failed")); });
+  if (GetParam().onThePage)
+    Page->OnDataSkip = fail;
+  else
+    Lines->OnDataSkip = fail;
+  Report->Run();
+  Application()->OnException = {};
+  EXPECT_EQ(shown, QStringList(GetParam().messages, QStringLiteral("skip failed")));
+  const QString expected = GetParam().onThePage
+                               ? QStringLiteral("0:PH 1 50:D1 60:LH a 70:La 80:Lb 90:LF 2 100:Nb 250:PF 1")
+                               : QStringLiteral("0:PH 1 50:D1 60:LH a 70:La 80:LF 1 90:Na 100:D2 110:N 250:PF 1");
+  EXPECT_EQ(Pages(), QStringList({expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, SkipFailureTest,
+                         ::testing::Values(SkipFailCase{"OnThePage", true, 1}, SkipFailCase{"OnTheSubDataBand", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunTest, EventOrderOfARun) {
   Rows(1);
   QStringList events;
