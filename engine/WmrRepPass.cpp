@@ -308,14 +308,7 @@ void TWmrPage::DoSkip() {
   ++FSkipped;
 }
 
-void TWmrPage::AfterDataSkip() {
-  if (!OnAfterDataSkip) return;
-  try {
-    OnAfterDataSkip(this);
-  } catch (...) {
-    Application()->HandleException(this);
-  }
-}
+void TWmrPage::AfterDataSkip() { WmrCallShown(this, OnAfterDataSkip, this); }
 
 void TWmrPage::DataSkip() {
   if (FDataRange == drSingleRecord) {

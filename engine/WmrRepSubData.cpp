@@ -1,6 +1,7 @@
 // The data walk of a sub-data band: its records, started again for every record of the band it
 // hangs on.
 #include "engine/WmrRep.h"
+#include "engine/WmrRep_p.h"
 #include "data/QelDS.h"
 #include "platform/db/DbDataSet.h"
 
@@ -12,14 +13,7 @@ bool TWmrSubDataBand::DoOnDataFilter() {
   return result;
 }
 
-void TWmrSubDataBand::AfterDataSkip() {
-  if (!OnAfterDataSkip) return;
-  try {
-    OnAfterDataSkip(this);
-  } catch (...) {
-    Application()->HandleException(this);
-  }
-}
+void TWmrSubDataBand::AfterDataSkip() { WmrCallShown(this, OnAfterDataSkip, this); }
 
 void TWmrSubDataBand::DataStart() {
   FDataIsFinished = false;

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers the report units share.
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -17,6 +19,16 @@ inline bool KeepFontHeightAt(TFont* font, bool parentFont, Integer ppi) {
 }
 
 class TWmrBand;
+
+// Calls an application event whose failure is shown and does not stop the run.
+template <class E, class... A> void WmrCallShown(TObject* sender, const E& event, A&&... args) {
+  if (!event) return;
+  try {
+    event(std::forward<A>(args)...);
+  } catch (...) {
+    Application()->HandleException(sender);
+  }
+}
 
 // The data head printed before a sub-data band's records and the data foot printed after them:
 // the last of each kind in the band's list (a data foot band is a kind of data head band).
