@@ -1,4 +1,5 @@
 #include "labels/WmrCtrl.h"
+#include "labels/WmrImage.h"
 #include "labels/WmrShape.h"
 #include "labels/WmrTotalLabel.h"
 
@@ -294,7 +295,11 @@ TQelCanvas& TWmrLabel::PageCanvas(TWmrPage* page) const {
   return page->PrintTo()->QelCanvas();
 }
 
-void TWmrLabel::StartPrint() { FEndPrint = !PrintOk(); }
+// The previous band pass ended the label; the print condition is asked afresh for this one.
+void TWmrLabel::StartPrint() {
+  FEndPrint = false;
+  FEndPrint = !PrintOk();
+}
 
 void TWmrLabel::Print(TWmrPage* page, Integer space) {
   FEndPrint = false;
@@ -707,7 +712,8 @@ void TWmrTVLabel::Paint() {
 
 void RegisterWmrCtrlClasses() {
   RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrCheckLabel::StaticClass(), &TWmrLine::StaticClass(),
-                   &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass(), &TWmrTotalvarLabel::StaticClass()});
+                   &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass(), &TWmrTotalvarLabel::StaticClass(),
+                   &TWmrImageLabel::StaticClass()});
 }
 
 namespace {

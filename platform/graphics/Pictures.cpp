@@ -1,6 +1,7 @@
 #include "platform/graphics/Pictures.h"
 
 #include "platform/classes/Published.h"
+#include "platform/classes/Streaming.h"
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/rtl/RtlEndian.h"
@@ -488,6 +489,38 @@ void TPicture::LoadFromFile(const QString& fileName) {
 void TPicture::SaveToFile(const QString& fileName) const {
   TFileStream s(fileName, fmCreate);
   SaveToStream(s);
+}
+
+void TPicture::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      QStringLiteral("Data"),
+      [this](TStream& data) {
+        Byte length = 0;
+        if (data.Read(&length, 1) != 1 || data.Remaining() < length) Invalid("Picture data is not valid");
+        const QByteArray name = data.ReadBytes(length);
+        // The picture's content says what it is; a bitmap's length word is skipped when it fits.
+        if (name == "TBitmap" && data.Remaining() >= 4) {
+          const QByteArray size = data.PeekBytes(4);
+          if (static_cast<Int64>(U32(size, 0)) == data.Remaining() - 4) data.SetPosition(data.Position() + 4);
+        }
+        LoadFromStream(data);
+      },
+      [this](TStream& data) {
+        const QByteArray name = FGraphic->ClassName().toLatin1().left(255);
+        const Byte length = static_cast<Byte>(name.size());
+        data.WriteBuffer(&length, 1);
+        data.WriteBytes(name);
+        TMemoryStream bytes;
+        FGraphic->SaveToStream(bytes);
+        if (dynamic_cast<const TBitmap*>(FGraphic.get())) {
+          Byte size[4];
+          PutLE<std::uint32_t>(size, static_cast<std::uint32_t>(bytes.Size()));
+          data.WriteBuffer(size, 4);
+        }
+        data.WriteBytes(bytes.Bytes());
+      },
+      !Empty());
 }
 
 void TPicture::Assign(const TPersistent* source) {

@@ -220,6 +220,11 @@ public:
   void Assign(const TPersistent* source) override;
   TNotifyEvent OnChange;
 
+protected:
+  // Stored as "Data": the graphic's class name (a length byte and the name), then its bytes; a
+  // bitmap's bytes follow their 32-bit length.
+  void DefineProperties(TFiler& filer) override;
+
 private:
   std::unique_ptr<TGraphic> FGraphic;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Labels on a report built in code, printed through the output job's canvas into a page file.
+#include "data/WmrVarKinds.h"
 #include "labels/WmrCtrl.h"
 #include "output/QelDump.h"
 #include "output/QelFile.h"
@@ -8,7 +9,10 @@
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/output/printing/RecordingSupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace qel::test {
@@ -67,6 +71,101 @@ protected:
   TWmrGrouppage* Page = nullptr;
   TWmrBand* Band = nullptr;
   TQelOutput Out;
+};
+
+// A whole report run recorded into a Qel file: pages of 300 pixels (100 per inch, no margins)
+// with page header, details and page footer of 50 pixels each, so three details fit a page.
+// Every main band has a level of its own.
+class LabelRun : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Page = MakePage();
+    Report = static_cast<TWmrReport*>(Page->Parent());
+    Report->SetPixelsPerInchR(100);
+    Report->SetPrompt(false);
+    TWmrPageSetup* s = Page->PageSetup();
+    s->SetTopMargin(0);
+    s->SetBottomMargin(0);
+    s->SetLeftMargin(0);
+    s->SetSize(psCustom);
+    s->SetHeight(3);
+    s->SetDestination(destFile);
+    FileName = Dir.filePath(QStringLiteral("run.qel"));
+    Page->SetQelFileName(FileName);
+    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) {
+      b->SetHeight(50);
+      auto* level = NewComponent<TWmrLevel>(Form());
+      level->SetName(b->Name() + QStringLiteral("Level"));
+      level->SetParent(Page);
+      b->SetUpdatelevel(level);
+    }
+    Page->Head()->SetVisible(false);
+  }
+  void ReadFrom(TDataSet* data) {
+    Source = NewComponent<TDataSource>(Form());
+    Source->SetDataSet(data);
+    Page->SetDataSource(Source);
+  }
+  // A field of the page's data, refreshed with every record.
+  TWmrDBVar* Column(const QString& field) {
+    auto* var = NewComponent<TWmrDBVar>(Form());
+    var->SetName(field + QStringLiteral("Var"));
+    var->SetParent(Page);
+    var->SetDataSource(Source);
+    var->SetDataField(field);
+    var->SetUpdateLevel(Page->Detail()->Updatelevel());
+    return var;
+  }
+  template <class L>
+  L* MakeLabel(TWmrBand* band, const QString& name, Integer left, Integer top, Integer width, Integer height) {
+    auto* label = NewComponent<L>(Form());
+    label->SetName(name);
+    label->SetParent(band);
+    label->SetBounds(left, top, width, height);
+    return label;
+  }
+  QString Listing() const {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no file");
+    TMemoryStream m;
+    m.WriteBytes(f.readAll());
+    m.SetPosition(0);
+    QString all;
+    QTextStream out(&all);
+    QelDumpStream(m, out);
+    out.flush();
+    return all;
+  }
+  // The records of the given names on each page ("page N" lines separate the pages).
+  QStringList Records(const QStringList& names) const {
+    QStringList records;
+    for (const QString& line : Listing().split(u'\n')) {
+      if (line.startsWith(QLatin1String("page "))) records << line.section(u' ', 0, 1);
+      else if (!line.isEmpty() && line.at(0).isDigit() && names.contains(line.section(u' ', 1, 1))) records << line;
+    }
+    return records;
+  }
+  // The texts of each page, in drawing order.
+  QStringList Texts() const {
+    QStringList pages;
+    static const QRegularExpression text(QStringLiteral("\"([^\"]*)\""));
+    for (const QString& line : Listing().split(u'\n')) {
+      if (line.startsWith(QStringLiteral("page "))) pages << QString();
+      const auto found = text.match(line);
+      if (found.hasMatch() && !pages.isEmpty() && line.contains(QStringLiteral("Text"))) {
+        if (!pages.back().isEmpty()) pages.back() += QLatin1Char(' ');
+        pages.back() += found.captured(1);
+      }
+    }
+    return pages;
+  }
+
+  QTemporaryDir Dir;
+  QString FileName;
+  TWmrGrouppage* Page = nullptr;
+  TWmrReport* Report = nullptr;
+  TDataSource* Source = nullptr;
 };
 
 inline std::string J(const QStringList& l) { return l.join(QStringLiteral("\n")).toStdString(); }

@@ -1,60 +1,25 @@
 // Total labels in a whole report run over a memory table: the figure of the band's own level, of
 // a chosen level, and the fallback text.
-#include "tests/engine/EngineTestSupport.h"
+#include "tests/labels/LabelTestSupport.h"
 
-#include "data/WmrVarKinds.h"
 #include "labels/WmrTotalLabel.h"
-#include "output/QelDump.h"
 #include "platform/db/DbMemory.h"
-#include "platform/rtl/RtlStreams.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 namespace qel::test {
 namespace {
 
-// Seven records of Id 1..7 on pages of three details: page header 50, details 50, page footer 50.
-class TotalLabelRun : public EngineTest {
+// Seven records of Id 1..7, three details a page, totalled at the detail's level.
+class TotalLabelRun : public LabelRun {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(3);
-    s->SetDestination(destFile);
-    FileName = Dir.filePath(QStringLiteral("totals.qel"));
-    Page->SetQelFileName(FileName);
+    LabelRun::SetUp();
     Table = NewComponent<TQelMemDataSet>(Form());
     Table->SetName(QStringLiteral("Orders"));
     Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
     for (int i = 1; i <= 7; ++i) Table->AppendRecord({i});
     Table->SetActive(false);
-    auto* source = NewComponent<TDataSource>(Form());
-    source->SetDataSet(Table);
-    Page->SetDataSource(source);
-    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) {
-      b->SetHeight(50);
-      auto* level = NewComponent<TWmrLevel>(Form());
-      level->SetName(b->Name() + QStringLiteral("Level"));
-      level->SetParent(Page);
-      b->SetUpdatelevel(level);
-    }
-    Page->Head()->SetVisible(false);
-    Id = NewComponent<TWmrDBVar>(Form());
-    Id->SetName(QStringLiteral("IdVar"));
-    Id->SetParent(Page);
-    Id->SetDataSource(source);
-    Id->SetDataField(QStringLiteral("Id"));
-    Id->SetUpdateLevel(Page->Detail()->Updatelevel());
+    ReadFrom(Table);
+    Id = Column(QStringLiteral("Id"));
     Total = NewComponent<TWmrTotalvar>(Form());
     Total->SetName(QStringLiteral("IdTotal"));
     Total->SetParent(Page);
@@ -62,41 +27,12 @@ protected:
     Total->SetUpdateLevel(Page->Detail()->Updatelevel());
   }
   TWmrTotalvarLabel* Label(TWmrBand* band, const QString& name) {
-    auto* label = NewComponent<TWmrTotalvarLabel>(Form());
-    label->SetName(name);
-    label->SetParent(band);
-    label->SetBounds(0, 0, 200, 20);
+    auto* label = MakeLabel<TWmrTotalvarLabel>(band, name, 0, 0, 200, 20);
     label->SetTotalVariable(Total);
     return label;
   }
-  // The texts of each recorded page, in drawing order.
-  QStringList Pages() const {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("no file")};
-    TMemoryStream m;
-    m.WriteBytes(f.readAll());
-    m.SetPosition(0);
-    QString all;
-    QTextStream out(&all);
-    QelDumpStream(m, out);
-    out.flush();
-    QStringList pages;
-    static const QRegularExpression text(QStringLiteral("\"([^\"]*)\""));
-    for (const QString& line : all.split(QLatin1Char('\n'))) {
-      if (line.startsWith(QStringLiteral("page "))) pages << QString();
-      const auto found = text.match(line);
-      if (found.hasMatch() && !pages.isEmpty() && line.contains(QStringLiteral("Text"))) {
-        if (!pages.back().isEmpty()) pages.back() += QLatin1Char(' ');
-        pages.back() += found.captured(1);
-      }
-    }
-    return pages;
-  }
+  QStringList Pages() const { return Texts(); }
 
-  QTemporaryDir Dir;
-  QString FileName;
-  TWmrGrouppage* Page = nullptr;
-  TWmrReport* Report = nullptr;
   TQelMemDataSet* Table = nullptr;
   TWmrDBVar* Id = nullptr;
   TWmrTotalvar* Total = nullptr;
