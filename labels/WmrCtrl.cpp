@@ -1,4 +1,5 @@
 #include "labels/WmrCtrl.h"
+#include "labels/WmrBarCode.h"
 #include "labels/WmrImage.h"
 #include "labels/WmrShape.h"
 #include "labels/WmrTotalLabel.h"
@@ -713,7 +714,8 @@ void TWmrTVLabel::Paint() {
 void RegisterWmrCtrlClasses() {
   RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrCheckLabel::StaticClass(), &TWmrLine::StaticClass(),
                    &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass(), &TWmrTotalvarLabel::StaticClass(),
-                   &TWmrImageLabel::StaticClass()});
+                   &TWmrImageLabel::StaticClass(), &TWmrBarCodeLabel::StaticClass(),
+                   &TWmrCustomLabel::StaticClass()});
 }
 
 namespace {

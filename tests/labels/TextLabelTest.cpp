@@ -2,6 +2,7 @@
 #include "tests/labels/LabelTestSupport.h"
 
 #include "data/WmrVarKinds.h"
+#include "labels/WmrBarCode.h"
 #include "labels/WmrShape.h"
 #include "labels/WmrTotalLabel.h"
 #include "platform/classes/Streaming.h"
@@ -212,12 +213,21 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   total->SetAutoLevel(false);
   total->SetTotalType(ttAverage);
   total->DataFormat()->SetDigits(3);
+  auto* bars = MakeLabel<TWmrBarCodeLabel>(QStringLiteral("Bars"), 0, 50, 200, 30);
+  bars->SetVariable(flag);
+  bars->SetBarCodeType(bct2of5);
+  bars->SetDirection(bdVertical);
+  bars->SetNarrowWidth(2);
+  bars->SetWideWidth(5);
+  bars->SetWidthInInches_1000(true);
+  bars->BarCodeBrush()->SetColor(clBlue);
+  MakeLabel<TWmrCustomLabel>(QStringLiteral("Drawn"), 210, 50, 30, 30)->SetShade(spMedium);
   const QString text = RootToText(Form());
   const QString totalText = text.section(QStringLiteral("object SalesLabel"), 1).section(QStringLiteral("end"), 0, 0);
   EXPECT_TRUE(totalText.contains(QStringLiteral("TotalType = ttAverage"))) << qPrintable(text);
   EXPECT_FALSE(totalText.contains(QStringLiteral("AlignHorizontal"))) << "a total label's default" << qPrintable(totalText);
   for (const char* kind : {"TWmrvarlabel", "TWmrLine", "TWmrShape", "TWmrVerticalDivider", "TWmrCheckLabel",
-                           "TWmrTotalvarLabel"})
+                           "TWmrTotalvarLabel", "TWmrBarCodeLabel", "TWmrCustomLabel"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(kind))) << kind;
   ASSERT_TRUE(text.contains(QStringLiteral("TWmrTextLabel"))) << qPrintable(text);
 
@@ -254,6 +264,13 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   EXPECT_EQ(readTotal->DataFormat()->Digits(), 3);
   ASSERT_NE(readTotal->Level(), nullptr);
   EXPECT_EQ(readTotal->Level()->Name(), "RegionLevel");
+  auto* readBars = dynamic_cast<TWmrBarCodeLabel*>(copy->FindComponent(QStringLiteral("Bars")));
+  ASSERT_NE(readBars, nullptr);
+  EXPECT_EQ(readBars->BarCodeType(), bct2of5);
+  EXPECT_EQ(readBars->Direction(), bdVertical);
+  EXPECT_EQ(readBars->WideWidth(), 5);
+  EXPECT_TRUE(readBars->WidthInInches_1000());
+  EXPECT_EQ(readBars->BarCodeBrush()->Color(), clBlue);
   ASSERT_NE(readTotal->TotalVariable(), nullptr);
   EXPECT_EQ(readTotal->TotalVariable()->Name(), "SalesTotal");
 
