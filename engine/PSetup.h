@@ -99,8 +99,6 @@ enum TWmrFormStyle { pfsNormal, pfsMDIChild, pfsStayOnTop, pfsDefault };
 inline constexpr const char* WmrFormStyleNames[] = {"pfsNormal", "pfsMDIChild", "pfsStayOnTop", "pfsDefault"};
 inline constexpr TEnumInfo WmrFormStyleInfo("TWmrFormStyle", WmrFormStyleNames);
 
-// The preview's zoom mode; also the item index of the viewer's zoom box.
-enum TQelZoom { az200, az150, az100, az75, az50, az25, az10, azWidth, azHeight, azPage };
 inline constexpr const char* QelZoomNames[] = {"az200", "az150", "az100", "az75",     "az50",
                                                "az25",  "az10",  "azWidth", "azHeight", "azPage"};
 inline constexpr TEnumInfo QelZoomInfo("TQelZoom", QelZoomNames);

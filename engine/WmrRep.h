@@ -438,12 +438,16 @@ public:
   void PrintingStatus(TObject* sender);
   void AbortGeneration(TObject* sender);
   void Preview();
-  TQelViewer* QelViewer() const { return FQelViewer; }
+  // The viewer of a screen run while the page still talks to it; nullptr once it has closed.
+  TQelViewerLink* QelViewer() const { return FQelViewerAlive.expired() ? nullptr : FQelViewer; }
   // The pages a screen run recorded for an OnPreview or CustomPreview handler: while the pass
   // records they are the output job's QelFile (to show, not to keep); once the pass has ended the
   // handler takes them here.
   std::unique_ptr<TQelQelFile> TakePreviewFile() { return std::move(FPreviewFile); }
-  void SetQelViewer(TQelViewer* viewer) { FQelViewer = viewer; }
+  void SetQelViewer(TQelViewerLink* viewer) {
+    FQelViewer = viewer;
+    FQelViewerAlive = viewer ? viewer->Alive() : std::weak_ptr<void>();
+  }
   void PrintGroupHeads(Integer from);
   void PrintGroupFeet(Integer downTo);
   bool GetPrintOk();
@@ -546,7 +550,8 @@ private:
   void RemoveOneLevel(TWmrLevel* level);
   void CloseLevelTotals(TWmrLevel* level);
   TQelCanvas* FCanvas = nullptr;
-  TQelViewer* FQelViewer = nullptr;
+  TQelViewerLink* FQelViewer = nullptr;
+  std::weak_ptr<void> FQelViewerAlive;
   std::unique_ptr<TQelQelFile> FPreviewFile;
   Integer FPageNumber = 0, FPagesPrinted = 0, FPgNum = 0, FPageCount = 0;
   Single FPercentDone = 0;

@@ -102,8 +102,19 @@ void TWmrPage::Preview() {
     CustomPreview(this);
     return;
   }
-  // The viewer window belongs to the viewer layer, which installs CustomPreview; without it
-  // the recorded pages stay with the output job and are freed with it.
+  // The viewer window belongs to the viewer layer, which installs its factory; without one the
+  // recorded pages stay with the output job and are freed with it.
+  TQelViewerLink* viewer = QelMakeViewer();
+  if (!viewer) return;
+  const TWmrPreviewSettings* settings = FPageSetup->PreviewSettings();
+  if (settings->FormStyle() == pfsStayOnTop) viewer->SetStayOnTop(true);
+  viewer->SetWindowState(settings->WindowState());
+  viewer->SetZoom(settings->Zoom());
+  SetQelViewer(viewer);
+  FPrintTo->ShowInViewer(viewer);
+  viewer->OnAbort = TNotifyEvent([this](TObject* sender) { AbortGeneration(sender); });
+  viewer->SetGenerating(true);
+  if (settings->ModalPreview() != mpModal) viewer->Show();
 }
 
 void TWmrPage::StartReport() {
@@ -190,6 +201,14 @@ void TWmrPage::EndDoc() {
     // Kept past the job, which the run frees: the handler takes it from the page.
     FPreviewFile = FPrintTo->ReleaseQelFile();
   }
+  if (TQelViewerLink* viewer = QelViewer()) {
+    viewer->OnAbort.Clear();
+    viewer->SetGenerating(false);
+    viewer->UpdatePage();
+    SetQelViewer(nullptr);
+    // A modal viewer appears once the report is complete; the run goes on when it is closed.
+    if (FPageSetup->PreviewSettings()->ModalPreview() == mpModal) viewer->ShowModal();
+  }
   FCanvas = nullptr;
 }
 
@@ -208,6 +227,7 @@ void TWmrPage::UnInitReport() {
 void TWmrPage::UpdateStatus(TWmrStatus status) {
   if (FReport) FReport->UpdateStatus(FPageNumber);
   if (FPrintTo && FPrintTo->Destination() == adNoWhere && status == ssPrinting) status = ssNoWhere;
+  if (TQelViewerLink* viewer = QelViewer()) viewer->UpdatePage();
   if (OnUpdateStatus) {
     try {
       OnUpdateStatus(this, status);
@@ -243,7 +263,8 @@ void TWmrPage::AbortGeneration(TObject*) {
     FPreviewFile = FPrintTo->ReleaseQelFile();
     FPrintTo->SetDestination(adNoWhere);
   }
-  FQelViewer = nullptr;
+  if (TQelViewerLink* viewer = QelViewer()) viewer->OnAbort.Clear();
+  SetQelViewer(nullptr);
 }
 
 // ---- the main data -------------------------------------------------------------------------------

@@ -157,7 +157,8 @@ void TWmrReport::ProcessReport() {
       page->EndReport();
       if (FCancelPrintJob && FPrintTo) {
         // Discarded: the recorded pages are dropped unwritten, the viewer lets go of them.
-        if (TQelViewer* viewer = page->QelViewer()) {
+        if (TQelViewerLink* viewer = page->QelViewer()) {
+          viewer->OnAbort.Clear();
           viewer->SetGenerating(false);
           page->SetQelViewer(nullptr);
         }

@@ -23,9 +23,11 @@ TQelViewerFactory& ViewerFactory() {
 
 void SetQelViewerFactory(TQelViewerFactory factory) { ViewerFactory() = std::move(factory); }
 
-TQelViewer::TQelViewer() : FAlive(std::make_shared<int>(0)) {}
+TQelViewerLink* QelMakeViewer() { return ViewerFactory() ? ViewerFactory()() : nullptr; }
 
-TQelViewer::~TQelViewer() = default;
+TQelViewerLink::TQelViewerLink() : FAlive(std::make_shared<int>(0)) {}
+
+TQelViewerLink::~TQelViewerLink() = default;
 
 TQelOutput::TQelOutput()
     : FPrinter(qel::Printer()), FQelCanvas(std::make_unique<TQelCanvas>()),
@@ -54,7 +56,15 @@ TQelQelFile* TQelOutput::QelFile() const {
 
 std::unique_ptr<TQelQelFile> TQelOutput::ReleaseQelFile() { return std::move(FQelFile); }
 
-TQelViewer* TQelOutput::QelViewer() const { return FViewerAlive.expired() ? nullptr : FQelViewer; }
+TQelViewerLink* TQelOutput::QelViewer() const { return FViewerAlive.expired() ? nullptr : FQelViewer; }
+
+void TQelOutput::ShowInViewer(TQelViewerLink* viewer) {
+  if (!viewer || !FQelFile) return;
+  FQelViewer = viewer;
+  FViewerAlive = viewer->Alive();
+  FPreviewFile = FQelFile.get();
+  viewer->SetQelFile(std::move(FQelFile));
+}
 
 void TQelOutput::BeginDoc() {
   FLoadPercent = 0;
@@ -86,7 +96,7 @@ void TQelOutput::BeginDoc() {
       file->SetPixelsPerInchY(static_cast<Word>(FPixelsPerInchY));
       file->BeginDoc();
       if (FDestination == adPreview) {
-        TQelViewer* viewer = ViewerFactory()();
+        TQelViewerLink* viewer = ViewerFactory()();
         if (!viewer) throw EInvalidOperation(QelOutMsg::NoViewer);
         FQelViewer = viewer;
         FViewerAlive = viewer->Alive();
@@ -179,9 +189,9 @@ void TQelOutput::EndDoc() {
         file->EndDoc();
         file->SetPercentDone(100);
       }
-      if (FDestination == adPreview) {
+      if (FPreviewFile) {
         FPreviewFile = nullptr;
-        if (TQelViewer* viewer = QelViewer()) viewer->SetGenerating(false);
+        if (TQelViewerLink* viewer = QelViewer()) viewer->SetGenerating(false);
       }
       break;
     }

@@ -3,6 +3,9 @@
 // in a viewer while it grows, or nowhere), the document and its pages on that destination, and
 // the one canvas every label draws through.
 #include "output/QelSetup.h"
+#include "output/QelTypes.h"
+#include "platform/classes/Components.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/RtlTypes.h"
 
@@ -18,19 +21,29 @@ class TQelQelFile;
 
 enum TQelDestination : Byte { adPrinter, adQelFile, adPreview, adNoWhere };
 
-// What the output needs of a viewer window; the viewer layer provides it.
-class TQelViewer {
+// What the output job and the report engine need of a viewer window; the viewer layer's window
+// implements it.
+class TQelViewerLink {
 public:
-  TQelViewer();
-  virtual ~TQelViewer();
-  TQelViewer(const TQelViewer&) = delete;
-  TQelViewer& operator=(const TQelViewer&) = delete;
+  TQelViewerLink();
+  virtual ~TQelViewerLink();
+  TQelViewerLink(const TQelViewerLink&) = delete;
+  TQelViewerLink& operator=(const TQelViewerLink&) = delete;
 
   // Whether the file shown is still being written.
   virtual void SetGenerating(Boolean value) = 0;
   // Shows this file from now on, and owns it: it is freed when the viewer closes.
   virtual void SetQelFile(std::unique_ptr<TQelQelFile> file) = 0;
+  virtual void SetZoom(TQelZoom zoom) = 0;
+  // Brings the page count, the page shown, the meter and the caption up to date.
+  virtual void UpdatePage() = 0;
+  virtual void SetWindowState(TWindowState state) = 0;
+  virtual void SetStayOnTop(Boolean value) = 0;
   virtual void Show() = 0;
+  // Shows the viewer modally: returns once it has closed.
+  virtual void ShowModal() = 0;
+  // Called when the user stops the generation or closes the viewer while the file is written.
+  TNotifyEvent OnAbort;
 
   // Expires when the viewer has closed (and freed its file).
   std::weak_ptr<void> Alive() const { return FAlive; }
@@ -44,8 +57,10 @@ private:
 };
 
 // Makes the viewer of a preview, owned by the application object; installed by the viewer layer.
-using TQelViewerFactory = std::function<TQelViewer*()>;
+using TQelViewerFactory = std::function<TQelViewerLink*()>;
 void SetQelViewerFactory(TQelViewerFactory factory);
+// A new viewer from the installed factory; nullptr when none is installed.
+TQelViewerLink* QelMakeViewer();
 
 // A shift that the application adds to every printed page, in 1/300 inch (positive: right, down).
 extern Integer PrintOffsetX;
@@ -89,7 +104,10 @@ public:
   Single LoadPercent() const { return FLoadPercent; }
   void SetLoadPercent(Single v) { FLoadPercent = v; }
   // The viewer of the current preview; nullptr when none or once it has closed.
-  TQelViewer* QelViewer() const;
+  TQelViewerLink* QelViewer() const;
+  // Hands the page file of the current adQelFile document to the viewer, which owns it from now
+  // on; the job goes on writing into it while the viewer is open, as for adPreview.
+  void ShowInViewer(TQelViewerLink* viewer);
   const QString& Description() const { return FDescription; }
   void SetDescription(const QString& v) { FDescription = v; }
   Boolean CreateFile() const { return FCreateFile; }
@@ -124,7 +142,7 @@ private:
   Integer FPixelsPerInchX;
   Integer FPixelsPerInchY;
   Single FLoadPercent = 0;
-  TQelViewer* FQelViewer = nullptr;
+  TQelViewerLink* FQelViewer = nullptr;
   std::weak_ptr<void> FViewerAlive;
   QString FDescription;
   Boolean FCreateFile = true;

@@ -24,6 +24,9 @@ constexpr Word QelObjFont = 1;
 constexpr Word QelObjPen = 2;
 constexpr Word QelObjBrush = 3;
 
+// The preview's zoom mode; also the item index of the viewer's zoom box.
+enum TQelZoom { az200, az150, az100, az75, az50, az25, az10, azWidth, azHeight, azPage };
+
 // Stored as bytes: any byte value may arrive from a file, and the drawing routines draw nothing for
 // values outside the lists.
 enum TQelShadePercent : Byte { spNone, spVeryDark, spDark, spMedDark, spMedium, spMedLight, spLight };

@@ -17,11 +17,16 @@ namespace {
 using test::PageRecords;
 using test::PrintingTest;
 
-class TTestViewer : public TQelViewer {
+class TTestViewer : public TQelViewerLink {
 public:
   void SetGenerating(Boolean value) override { Generating.push_back(value); }
   void SetQelFile(std::unique_ptr<TQelQelFile> file) override { File = std::move(file); }
+  void SetZoom(TQelZoom) override {}
+  void UpdatePage() override {}
+  void SetWindowState(TWindowState) override {}
+  void SetStayOnTop(Boolean) override {}
   void Show() override { Shown = true; }
+  void ShowModal() override {}
   // As a closing window does: it says so and frees what it shows.
   void Close() {
     Closed();
