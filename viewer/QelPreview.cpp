@@ -6,6 +6,7 @@
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlMath.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -22,10 +23,13 @@ TQelPreview::TQelPreview(QWidget* parent)
   horizontalScrollBar()->setSingleStep(24);
   verticalScrollBar()->setSingleStep(24);
   // The scroll notifications follow user scrolling only, so two synchronised previews do not echo.
+  // The action is announced before the bar takes its new value: the listener sees the new one.
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
+    verticalScrollBar()->setValue(verticalScrollBar()->sliderPosition());
     if (OnVertScroll) OnVertScroll();
   });
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->sliderPosition());
     if (OnHorzScroll) OnHorzScroll();
   });
 }
@@ -299,5 +303,16 @@ void TQelPreview::resizeEvent(QResizeEvent* event) {
 }
 
 void TQelPreview::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TQelPreview::mouseReleaseEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()) && OnClick)
+    OnClick();
+}
+
+void TQelPreview::mouseDoubleClickEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
+}
 
 } // namespace qel

@@ -88,11 +88,16 @@ public:
 
   std::function<void()> OnVertScroll;
   std::function<void()> OnHorzScroll;
+  // A click and a double click with the left button on the control.
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   void Hooked();

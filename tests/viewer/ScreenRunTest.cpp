@@ -1,0 +1,107 @@
+// A report run to the screen opens the viewer while it generates: pages appear as they are
+// recorded, closing the viewer stops the run, and a modal preview appears once the report is done.
+#include "tests/engine/EngineTestSupport.h"
+#include "viewer/QelViewer.h"
+#include "viewer/QelViewer_p.h"
+
+#include "platform/db/DbMemory.h"
+#include "ViewerTestSupport.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace qel {
+namespace {
+
+class ScreenRunTest : public test::EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SetQelViewerFactory([]() -> TQelViewerLink* { return new TQelViewer(); });
+    QelViewEvent = [this](TQelViewer* v) { Viewer = v; };
+    Page = MakePage();
+    Report = static_cast<TWmrReport*>(Page->Parent());
+    Report->SetPixelsPerInchR(100);
+    Report->SetPrompt(false);
+    TWmrPageSetup* s = Page->PageSetup();
+    s->SetTopMargin(0);
+    s->SetBottomMargin(0);
+    s->SetSize(psCustom);
+    s->SetHeight(4);  // three details of 100 pixels to a page
+    s->SetDestination(destScreen);
+    s->PreviewSettings()->SetWindowState(wsNormal);
+    Table = NewComponent<TQelMemDataSet>(Form());
+    Table->SetName(QStringLiteral("Orders"));
+    Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
+    for (int i = 1; i <= 9; ++i) Table->AppendRecord({i});
+    Page->SetDataSet(Table);
+    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->PageFoot(), Page->Foot()}) b->SetVisible(false);
+    Page->Detail()->SetHeight(100);
+  }
+  void TearDown() override {
+    if (Viewer) {
+      Viewer->close();
+      delete Viewer.data();
+    }
+    QelViewEvent = nullptr;
+    SetQelViewerFactory(nullptr);
+    EngineTest::TearDown();
+  }
+  QString PageText() const { return Viewer->PageNum->text(); }
+
+  TWmrGrouppage* Page = nullptr;
+  TWmrReport* Report = nullptr;
+  TQelMemDataSet* Table = nullptr;
+  QPointer<TQelViewer> Viewer;
+};
+
+TEST_F(ScreenRunTest, TheViewerShowsThePagesAsTheyAreRecorded) {
+  std::vector<Integer> seen;
+  Page->OnUpdateStatus = TWmrOnUpdateStatus([&](TWmrPage*, TWmrStatus) {
+    if (Viewer) seen.push_back(Viewer->CurrentPreview()->PageCount());
+  });
+  Page->PageSetup()->PreviewSettings()->SetZoom(az50);
+  Report->Run();
+  ASSERT_TRUE(Viewer);
+  EXPECT_TRUE(Viewer->isVisible());
+  EXPECT_EQ(Viewer->CurrentPreview()->PageCount(), 3);
+  EXPECT_EQ(PageText(), QStringLiteral("Page: 1/3"));
+  EXPECT_EQ(Viewer->CurrentPreview()->Zoom(), 50);
+  EXPECT_FALSE(Viewer->Generating());
+  EXPECT_TRUE(Viewer->File1->isEnabled());
+  // While the run went on, the viewer saw the file grow.
+  ASSERT_FALSE(seen.empty());
+  EXPECT_LT(seen.front(), 3);
+  // The run is over: the viewer lets go of nothing when it stops or closes now.
+  Viewer->close();
+}
+
+TEST_F(ScreenRunTest, ClosingTheViewerStopsTheRun) {
+  Page->OnUpdateStatus = TWmrOnUpdateStatus([&](TWmrPage* p, TWmrStatus) {
+    if (Viewer && p->PageNumber() == 2) Viewer->close();
+  });
+  Report->Run();
+  EXPECT_FALSE(Report->Printing());
+  EXPECT_TRUE(Page->AbortPrinting());
+  EXPECT_EQ(Page->QelViewer(), nullptr);
+}
+
+TEST_F(ScreenRunTest, AModalPreviewAppearsWhenTheReportIsDone) {
+  Page->PageSetup()->PreviewSettings()->SetModalPreview(mpModal);
+  bool shownWhileRunning = false;
+  Page->OnUpdateStatus = TWmrOnUpdateStatus([&](TWmrPage*, TWmrStatus) {
+    if (Viewer && Viewer->isVisible()) shownWhileRunning = true;
+  });
+  Integer pagesWhenShown = -1;
+  test::OnNextModal<TQelViewer>([&](TQelViewer* v) {
+    pagesWhenShown = v->CurrentPreview()->PageCount();
+    v->close();
+  });
+  Report->Run();
+  EXPECT_FALSE(shownWhileRunning);
+  EXPECT_EQ(pagesWhenShown, 3);
+}
+
+} // namespace
+} // namespace qel
