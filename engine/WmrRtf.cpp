@@ -5,6 +5,7 @@
 #include "platform/rtl/RtlExceptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
@@ -28,12 +29,15 @@ QString Escaped(const QString& text, bool inFontName) {
   return out;
 }
 
-// Inches to twips, halves to even; a value outside the integer range cannot be written.
-Integer Twips(double inches) {
-  const double t = std::nearbyint(inches * 1440.0);
-  if (!std::isfinite(t) || t < std::numeric_limits<Integer>::min() || t > std::numeric_limits<Integer>::max())
-    throw Exception(QStringLiteral("Page measure %1 cannot be written to the document").arg(inches));
-  return static_cast<Integer>(t);
+Integer Twips(double inches) { return WmrInchesToTwips(inches); }
+
+// An earlier document (or the empty file a failed run left) may be replaced; anything else is
+// somebody's file that merely has the name.
+bool MayReplace(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(5);
+  return head.isEmpty() || head == "{\\rtf";
 }
 
 // The control word, with its number unless the value or its twips are 0.
@@ -58,6 +62,14 @@ const char* FamilyWord(Byte pitchAndFamily) {
 }
 
 }  // namespace
+
+// A value outside the integer range cannot be written.
+Integer WmrInchesToTwips(double inches) {
+  const double t = std::nearbyint(inches * 1440.0);
+  if (!std::isfinite(t) || t < std::numeric_limits<Integer>::min() || t > std::numeric_limits<Integer>::max())
+    throw Exception(QStringLiteral("Measure %1 in cannot be written to the document").arg(inches));
+  return static_cast<Integer>(t);
+}
 
 // ---- TWmrRtfFont ----
 
@@ -117,6 +129,8 @@ TWmrRtfFile::TWmrRtfFile(const QString& folder, const QString& fileName)
   if (target.isSymLink()) throw Exception(QStringLiteral("Cannot create file \"%1\": it is a link").arg(FFileName));
   if (target.exists() && !target.isFile())
     throw Exception(QStringLiteral("Cannot create file \"%1\": it is not a regular file").arg(FFileName));
+  if (target.exists() && !MayReplace(FFileName))
+    throw Exception(QStringLiteral("Cannot create file \"%1\": it exists and is not an RTF document").arg(FFileName));
   auto first = std::make_unique<TWmrRtfFont>();
   first->SetFont(*FFont);
   AddFont(std::move(first));

@@ -19,6 +19,9 @@ enum TWmrRtfBorderType { rbtBox, rbtBottom };
 // Scoped: taCenter would clash with the controls' text alignment.
 enum class TWmrTabAlignment { taLeft, taCenter, taRight };
 
+// Inches to twips, halves to even; raises for a value outside the integer range.
+Integer WmrInchesToTwips(double inches);
+
 // One entry of the document's font table.
 class TWmrRtfFont {
 public:
@@ -54,8 +57,9 @@ private:
 
 class TWmrRtfFile {
 public:
-  // fileName is resolved against folder when it is relative. The file is created (an existing
-  // regular file emptied); a name that is empty, a folder, or a link raises before anything is touched.
+  // fileName is resolved against folder when it is relative. The file is created (an existing RTF
+  // document or empty file emptied); a name that is empty, a folder, a link, or a file holding
+  // anything but an RTF document raises before anything is touched.
   TWmrRtfFile(const QString& folder, const QString& fileName);
   // Closes the document when Close has not run; errors can no longer be reported here.
   virtual ~TWmrRtfFile();

@@ -218,11 +218,26 @@ TEST(RtfFileSafety, RefusesWhatIsNotARegularFile) {
   }
   ASSERT_TRUE(QFile::link(victim, QDir(dir.path()).filePath("link.rtf")));
   QDir(dir.path()).mkdir("folder.rtf");
-  for (const char* name : {"link.rtf", "folder.rtf", "", "missing/x.rtf"}) {
+  for (const char* name : {"link.rtf", "folder.rtf", "", "missing/x.rtf", "keep.txt"}) {
     SCOPED_TRACE(name);
     EXPECT_THROW(TWmrRtfFile(dir.path(), name), Exception);
   }
   EXPECT_EQ(ReadAll(victim), QByteArray("precious"));
+}
+
+TEST(RtfFileSafety, ReplacesAnEarlierDocumentOrAnEmptyFile) {
+  QTemporaryDir dir;
+  for (const char* content : {"", "{\\rtf1\\ansi old}"}) {
+    SCOPED_TRACE(content);
+    const QString path = QDir(dir.path()).filePath("again.rtf");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    TWmrRtfFile(dir.path(), "again.rtf").Close();
+    EXPECT_TRUE(ReadAll(path).startsWith("{\\rtf1\\ansi {\\fonttbl"));
+  }
 }
 
 }  // namespace
