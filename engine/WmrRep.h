@@ -4,6 +4,7 @@
 #include "data/QelDS.h"
 #include "data/WmrVar.h"
 #include "engine/PSetup.h"
+#include "engine/WmrRtf.h"
 #include "output/QelFile.h"
 #include "output/QelOut.h"
 #include "output/QelTypes.h"
@@ -125,6 +126,11 @@ public:
   virtual Integer SpendHeight(TWmrPage* page, Integer space) = 0;
   virtual Integer PrintHeight(TWmrPage* page, Integer space, Integer taken) = 0;
   virtual bool EndPrint() const = 0;
+  // Rich-text output: the tab stops, then the text, of one row of the band's paragraphs.
+  virtual void PrintTab(TWmrPage* page, TWmrRtfFile& rtf, Integer row) = 0;
+  virtual void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) = 0;
+  // The label's anchor relative to the band, in layout pixels; the band writes labels in its order.
+  virtual Integer GetTabPos() const = 0;
 
 protected:
   ~TWmrBandLabel() = default;
@@ -364,6 +370,12 @@ public:
   void SetOmitLastPgFt(bool v) { FOmitLastPgFt = v; }
   const QString& RtfFile() const { return FRtfFile; }
   void SetRtfFile(const QString& v) { FRtfFile = v; }
+  // The folder a relative RtfFile (or the default name) is resolved against; when empty, the
+  // working directory at the start of the run.
+  const QString& RtfFolder() const { return FRtfFolder; }
+  void SetRtfFolder(const QString& v) { FRtfFolder = v; }
+  // The document of a rich-text run while it runs; nullptr otherwise.
+  TWmrRtfFile* Rtf() const { return FRtf.get(); }
   bool CloseDataSources() const { return FCloseDataSources; }
   void SetCloseDataSources(bool v) { FCloseDataSources = v; }
   bool NoDataQuit() const { return FNoDataQuit; }
@@ -542,6 +554,8 @@ private:
   TWmrDataRange FDataRange = drAllRecords;
   bool FOmitLastPgFt = false;
   QString FRtfFile;
+  QString FRtfFolder;
+  std::unique_ptr<TWmrRtfFile> FRtf;
   bool FCloseDataSources = true;
   bool FNoDataQuit = false;
   bool FNoRecordCount = false;
@@ -549,6 +563,11 @@ private:
 
   void RemoveOneLevel(TWmrLevel* level);
   void CloseLevelTotals(TWmrLevel* level);
+  // The document of a rich-text run: made at the run's start, written and freed at its end.
+  void OpenRtf();
+  void CloseRtf();
+  // A band printed on the page or into the run's document.
+  void PrintBandOut(TWmrBand* band);
   TQelCanvas* FCanvas = nullptr;
   TQelViewerLink* FQelViewer = nullptr;
   std::weak_ptr<void> FQelViewerAlive;
@@ -676,6 +695,8 @@ public:
   void Print(TWmrPage* page);
   // One slice of a stretching band in space pixels; returns the height used.
   virtual Integer PrintHeight(TWmrPage* page, Integer space);
+  // The band's paragraphs in the run's document: one per row, until every label has ended.
+  void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf);
   void BeforePrint();
   void AfterPrint();
 

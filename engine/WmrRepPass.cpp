@@ -7,6 +7,8 @@
 #include "output/QelPrinter.h"
 #include "platform/db/DbDataSet.h"
 
+#include <exception>
+
 namespace qel {
 
 namespace {
@@ -32,6 +34,10 @@ void TWmrPage::PageEnd() {
 
 bool TWmrPage::InitReport() {
   FContinuous = false;
+  if (FOutputType == otRichText) {
+    OpenRtf();
+    FContinuous = true;
+  }
   FPrintDataList.clear();
   FPrintList.clear();
   FUpdateBandLevelList.clear();
@@ -216,12 +222,20 @@ void TWmrPage::UnInitReport() {
   DataFinish();
   WmrStopVars(*this);
   ClearLists();
+  // The document is written here; the data sources close even when writing it fails.
+  std::exception_ptr failed;
+  try {
+    CloseRtf();
+  } catch (...) {
+    failed = std::current_exception();
+  }
   if (FDataSourceManager) {
     if (FCloseDataSources)
       FDataSourceManager->CloseDataSources();
     else
       FDataSourceManager->ForgetDataSources();
   }
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TWmrPage::UpdateStatus(TWmrStatus status) {
@@ -525,7 +539,7 @@ void TWmrPage::RepeatPrintBand(TWmrBand* band) {
     return;
   }
   CheckBandHeight(band);
-  band->Print(this);
+  PrintBandOut(band);
   if (!FContinuous) FyPos += band->Height();
 }
 

@@ -234,10 +234,12 @@ void TWmrPage::PrintBand(TWmrBand* band, bool pageFootBand) {
   if (FFirstBorder) PrintBorder();
   if (band != FPageHead && FOutputType == otNormal) FFirstNewPage = false;
   const bool overlay = dynamic_cast<TWmrOverlayBand*>(band) != nullptr;
-  if (!band->Stretch() || pageFootBand) {
+  // In a document a stretching band writes all its rows at once, like a fixed one; its own
+  // StartPrint would raise its OnBeforePrint a second time.
+  if (!band->Stretch() || pageFootBand || FRtf) {
     if (!overlay && !pageFootBand) CheckHeight(band->ReserveSpace()->Reserve() + band->Height());
     RemoveOneLevel(band->Updatelevel());
-    band->Print(this);
+    PrintBandOut(band);
     if (!FContinuous) FyPos += band->Height();
     return;
   }
@@ -324,7 +326,8 @@ void TWmrPage::PrintPageFoot() {
     Integer sum = 0;
     for (TWmrBand* b : list) {
       Position(0, PageHeight() - FPFHeight + sum);
-      if (b->PrintOk()) b->Print(this);
+      if (FRtf) b->PrintRtf(this, *FRtf);
+      else if (b->PrintOk()) b->Print(this);
       if (b->PrintVisible()) sum += b->Height();
     }
   }

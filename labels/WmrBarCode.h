@@ -38,6 +38,9 @@ public:
 
   QString GetDisplayText() override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -64,6 +67,9 @@ public:
   TWmrOnDrawEvent OnDraw;
   virtual void DrawLabel(TQelCanvas& canvas, const RECT& rect, Integer space);
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 };
 
 } // namespace qel

@@ -6,6 +6,7 @@
 
 #include "data/WmrVarKinds.h"
 #include "engine/WmrRep_p.h"
+#include "engine/WmrRtf.h"
 #include "output/QelCanvas.h"
 #include "output/QelOut.h"
 #include "platform/classes/Published.h"
@@ -271,6 +272,57 @@ Integer TWmrLabel::GetTabPos() const {
   case laRight: return Left() + Width();
   default: return Left();
   }
+}
+
+TWmrTabAlignment TWmrLabel::GetTabAlign() const {
+  switch (FAlignHorizontal) {
+  case laCenter: return TWmrTabAlignment::taCenter;
+  case laRight: return TWmrTabAlignment::taRight;
+  default: return TWmrTabAlignment::taLeft;
+  }
+}
+
+Integer TWmrLabel::TabTwips(Integer pixels, Integer pixelsPerInch) {
+  if (pixelsPerInch <= 0) throw Exception(QStringLiteral("No tab position without pixels per inch"));
+  return WmrInchesToTwips(static_cast<double>(pixels) / pixelsPerInch);
+}
+
+void TWmrLabel::SelectRtfTabFont(TWmrRtfFile& rtf) const {
+  TFont plain;
+  plain.AssignFont(*Font());
+  TFontStyles style = plain.Style();
+  style.Exclude(fsUnderline);
+  plain.SetStyle(style);
+  rtf.SetFont(plain);
+}
+
+void TWmrLabel::PrintTab(TWmrPage* page, TWmrRtfFile& rtf, Integer row) {
+  if (!FRtfPrint || row != RtfRow() || !PrintOk()) return;
+  rtf.DefineTab(TabTwips(GetTabPos(), page ? page->PixelsPerInch() : PixelsPerInch()), GetTabAlign());
+}
+
+bool TWmrLabel::BeginRtfRow(TWmrRtfFile& rtf, Integer row) {
+  // A label that no longer prints is done with the band: waiting for it would never end.
+  if (!FRtfPrint || !PrintOk()) {
+    FEndPrint = true;
+    return false;
+  }
+  if (row != RtfRow()) return false;
+  BeforePrint();
+  SelectRtfTabFont(rtf);
+  return true;
+}
+
+void TWmrLabel::EndRtfRow(TWmrRtfFile& rtf, const QString& text) {
+  rtf.Tab();
+  rtf.SetFont(*Font());
+  rtf.TextOut(text);
+  AfterPrint();
+  FEndPrint = true;
+}
+
+void TWmrLabel::PrintRtf(TWmrPage*, TWmrRtfFile& rtf, Integer row) {
+  if (BeginRtfRow(rtf, row)) EndRtfRow(rtf, RtfText());
 }
 
 void TWmrLabel::BeforePrint() {
@@ -694,6 +746,67 @@ void TWmrTVLabel::PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space
     }
   }
   DrawText(canvas, rect, GetDataNow());
+}
+
+// A memo label writes memo line r on row Row + r, its tab-separated parts each behind a tab
+// stop of their own.
+void TWmrTVLabel::PrintTab(TWmrPage* page, TWmrRtfFile& rtf, Integer row) {
+  if (!IsMemo()) {
+    TWmrLabel::PrintTab(page, rtf, row);
+    return;
+  }
+  if (!RtfPrint() || row < RtfRow() || !PrintOk()) return;
+  UpdateMemo();
+  const Integer r = row - RtfRow(), lines = FQelMemo->MemoLines();
+  if (r >= lines) return;
+  FQelMemo->ParseString(FQelMemo->MemoStrings()->Get(r));
+  const auto& parts = FQelMemo->Parts();
+  const Integer bm = BorderMargin(), ppi = PixelsPerInch();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const TQelTabStringPos& part = *parts[i];
+    Integer p = 0;
+    switch (AlignHorizontal()) {
+    case laCenter:
+      p = parts.size() == 1 ? Left() + Width() / 2 : Left() + bm + part.Pos + part.Width / 2;
+      break;
+    case laRight:
+      p = i + 1 == parts.size() ? XPos() - bm : XPos() - bm - Width() + part.Pos + part.Width;
+      break;
+    default: p = XPos() + bm + part.Pos; break;
+    }
+    rtf.DefineTab(TabTwips(p, ppi), GetTabAlign());
+  }
+}
+
+void TWmrTVLabel::PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) {
+  if (!IsMemo()) {
+    TWmrLabel::PrintRtf(page, rtf, row);
+    return;
+  }
+  if (!RtfPrint() || !PrintOk()) {
+    FEndPrint = true;
+    return;
+  }
+  UpdateMemo();
+  const Integer lines = FQelMemo->MemoLines(), r = row - RtfRow();
+  if (lines == 0) {
+    FEndPrint = true;
+    return;
+  }
+  if (r < 0) return;
+  if (r < lines) {
+    BeforePrint();
+    SelectRtfTabFont(rtf);
+    FQelMemo->ParseString(FQelMemo->MemoStrings()->Get(r));
+    for (const auto& part : FQelMemo->Parts()) {
+      rtf.Tab();
+      rtf.SetFont(*Font());
+      rtf.TextOut(part->Text);
+    }
+    AfterPrint();
+  }
+  // Also when the value has fewer lines than rows already written: the label ends either way.
+  if (r >= lines - 1) FEndPrint = true;
 }
 
 void TWmrTVLabel::DefineProperties(TFiler& filer) {

@@ -8,6 +8,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace qel {
@@ -99,7 +100,10 @@ public:
   Integer GetXSpot(Integer x) const;
   Integer GetYSpot(Integer y) const;
   // Tab position relative to the band, in layout pixels.
-  Integer GetTabPos() const;
+  Integer GetTabPos() const override;
+  TWmrTabAlignment GetTabAlign() const;
+  // A tab position in layout pixels as twips of the document at pixelsPerInch.
+  static Integer TabTwips(Integer pixels, Integer pixelsPerInch);
 
   // The print protocol (see TWmrBandLabel).
   void Print(TWmrPage* page, Integer space) override;
@@ -107,6 +111,8 @@ public:
   Integer SpendHeight(TWmrPage* page, Integer space) override;
   Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
   virtual void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space);
+  void PrintTab(TWmrPage* page, TWmrRtfFile& rtf, Integer row) override;
+  void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) override;
 
   void SetParent(TWinControl* parent) override;
 
@@ -122,6 +128,16 @@ protected:
   TQelCanvas& PageCanvas(TWmrPage* page) const;
   // Font, alignment and angle, then the text at (x, y), clipped or not.
   void DrawText(TQelCanvas& canvas, const RECT& rect, const QString& text);
+  // The document row the label writes on; a negative Row, which no row would reach, counts as 0.
+  Integer RtfRow() const { return std::max<Integer>(FRow, 0); }
+  // The label's font without underline: the tab before the text is written in it.
+  void SelectRtfTabFont(TWmrRtfFile& rtf) const;
+  // A single-line label's document row: BeginRtfRow says whether row is the label's (ending a
+  // label that no longer prints) and starts it; EndRtfRow writes the tab and text and ends the label.
+  bool BeginRtfRow(TWmrRtfFile& rtf, Integer row);
+  void EndRtfRow(TWmrRtfFile& rtf, const QString& text);
+  // The text a single-line label writes into a document.
+  virtual QString RtfText() { return GetDataNow(); }
 
   bool FEndPrint = false;
   bool FFirstTime = false;
@@ -186,6 +202,8 @@ public:
   Integer SpendHeight(TWmrPage* page, Integer space) override;
   Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage* page, TWmrRtfFile& rtf, Integer row) override;
+  void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) override;
   virtual void UpdateMemo();
   // Draws one memo slice; the height the slice takes from the rectangle's top.
   Integer PrintMemo(TQelCanvas& canvas, const RECT& rect, Integer space);
@@ -201,6 +219,7 @@ protected:
   void LoadMemoText();
   // The single-line text of an active variable: the field's display text when asked for.
   QString VariableText();
+  QString RtfText() override { return VariableText(); }
 
 private:
   // The memo's line height, never below one pixel so that a slice always advances.

@@ -40,6 +40,9 @@ public:
   Integer SpendHeight(TWmrPage* page, Integer space) override;
   Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -80,6 +80,13 @@ void TWmrCheckLabel::PrintLabel(TQelCanvas& canvas, const RECT& r, Integer) {
   PrintBorder(canvas, r);
 }
 
+void TWmrCheckLabel::PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) {
+  if (!BeginRtfRow(rtf, row)) return;
+  // Its tab stop is defined inside the row, after the font.
+  rtf.DefineTab(TabTwips(GetTabPos(), page ? page->PixelsPerInch() : PixelsPerInch()), GetTabAlign());
+  EndRtfRow(rtf, !FVariable || FVariable->AsBoolean() ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
 // ---- line ----------------------------------------------------------------------------------------
 
 void TWmrLine::SetLineType(TWmrLineType v) {

@@ -29,6 +29,9 @@ public:
   void SetCheckStyle(TWmrCheckStyle v);
   QString GetDisplayText() override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  // Its own tab stop and "Y" or "N", all in PrintRtf.
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf, Integer row) override;
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -45,6 +48,9 @@ public:
   TWmrLineType LineType() const { return FLineType; }
   void SetLineType(TWmrLineType v);
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 
 private:
   TWmrLineType FLineType = ltHorizontal;
@@ -57,6 +63,9 @@ public:
   TWmrShapeType ShapeType() const { return FShapeType; }
   void SetShapeType(TWmrShapeType v);
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 
 private:
   TWmrShapeType FShapeType = sstRectangle;
@@ -76,6 +85,9 @@ public:
   Integer SpendHeight(TWmrPage* page, Integer space) override;
   Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  // Writes nothing to a document.
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
 
 private:
   Integer FDividerWidth = 1;

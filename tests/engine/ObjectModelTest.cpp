@@ -25,6 +25,9 @@ public:
   Integer SpendHeight(TWmrPage*, Integer) override { return Need; }
   Integer PrintHeight(TWmrPage*, Integer, Integer) override { return Need; }
   bool EndPrint() const override { return Ended; }
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { Ended = true; }
+  Integer GetTabPos() const override { return Left(); }
   Integer Need = 0;
   bool Ended = false;
   int Starts = 0;

@@ -47,6 +47,13 @@ public:
     return y;
   }
   bool EndPrint() const override { return FDone >= Lines; }
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  void PrintRtf(TWmrPage*, TWmrRtfFile& rtf, Integer) override {
+    rtf.Tab();
+    rtf.TextOut(Text());
+    FDone = Lines;
+  }
+  Integer GetTabPos() const override { return Left(); }
 
 private:
   Integer FDone = 0;
