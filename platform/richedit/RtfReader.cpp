@@ -3,6 +3,7 @@
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Pictures.h"
 #include "platform/rtl/RtlCodePage.h"
+#include "platform/rtl/RtlStrings.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -86,12 +87,7 @@ QString Decode(const QByteArray& bytes, Integer cp) {
   return Cp1252ToUnicode(bytes);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int HexValue(char c) { return HexDigitValue(QLatin1Char(c)); }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
