@@ -96,7 +96,9 @@ TEST_F(TotalFixture, ClosedLevelsStartAfreshPerLevel) {
     // The group of the first two records ends after the second.
     if (i == 1) f.page->CloseTotals(groupFoot);
     // Its saved copy holds the figure the footer printed.
-    if (i == 1) EXPECT_EQ(total->GetLevelLast(groupFoot, ttSum)->AsFloat(), 30);
+    if (i == 1) {
+      EXPECT_EQ(total->GetLevelLast(groupFoot, ttSum)->AsFloat(), 30);
+    }
   }
   EXPECT_EQ(Figure(total, groupFoot, ttCount), 2);
 }

@@ -72,7 +72,9 @@ TEST_P(Code39LengthTest, LengthCountsEveryCharacterDrawingSkipsUnknownOnes) {
   EXPECT_EQ(Length(code, c.Text), c.Length);
   const std::vector<Bar> bars = Bars(code, c.Text);
   ASSERT_EQ(bars.size(), c.Count);
-  if (!bars.empty()) EXPECT_EQ(bars.back().Right, c.Drawn);
+  if (!bars.empty()) {
+    EXPECT_EQ(bars.back().Right, c.Drawn);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Code39LengthTest,

@@ -111,7 +111,9 @@ TEST_P(Rop3, OnAVectorDeviceDrawsOrFails) {
   ASSERT_GT(StartPage(pdf), 0);
   const HGDIOBJ old = SelectObject(pdf, Brush);
   EXPECT_EQ(BitBlt(pdf, 10, 10, 40, 40, Src, 0, 0, c.Rop), c.UsesDest ? 0 : 1);
-  if (!c.UsesSource) EXPECT_EQ(PatBlt(pdf, 60, 10, 40, 40, c.Rop), c.UsesDest ? 0 : 1);
+  if (!c.UsesSource) {
+    EXPECT_EQ(PatBlt(pdf, 60, 10, 40, 40, c.Rop), c.UsesDest ? 0 : 1);
+  }
   SelectObject(pdf, old);
   EndPage(pdf);
   EndDoc(pdf);

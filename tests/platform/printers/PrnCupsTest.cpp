@@ -425,7 +425,9 @@ TEST_F(CupsPrinterTest, DefaultPrinterIgnoresVariablesThatNameNoQueue) {
     EXPECT_EQ(Printer().DefaultPrinterName(), c.expected);
     // The variables are the user's: still there afterwards.
     EXPECT_EQ(qEnvironmentVariableIsSet("LPDEST"), c.lpdest != nullptr);
-    if (c.lpdest) EXPECT_EQ(qgetenv("LPDEST"), QByteArray(c.lpdest));
+    if (c.lpdest) {
+      EXPECT_EQ(qgetenv("LPDEST"), QByteArray(c.lpdest));
+    }
   }
   qunsetenv("LPDEST");
   qunsetenv("PRINTER");
