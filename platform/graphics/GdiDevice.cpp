@@ -85,6 +85,54 @@ int GdiDevice::EndDoc() { return 1; }
 int GdiDevice::AbortDoc() { return 1; }
 void GdiDevice::SetSurface(QImage*) {}
 
+// ---- ImagePainter / PrintJobState ----
+
+ImagePainter::ImagePainter() = default;
+ImagePainter::~ImagePainter() { End(); }
+
+QPainter* ImagePainter::On(QImage* image) {
+  if (!image || image->isNull()) return nullptr;
+  if (!FPainter) {
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(image)) {
+      FPainter.reset();
+      return nullptr;
+    }
+  }
+  return FPainter.get();
+}
+
+void ImagePainter::End() {
+  if (!FPainter) return;
+  FPainter->end();
+  FPainter.reset();
+}
+
+bool PrintJobState::BeginDoc() {
+  if (InDoc) return false;
+  InDoc = true;
+  InPage = false;
+  return true;
+}
+
+bool PrintJobState::BeginPage() {
+  if (!InDoc || InPage) return false;
+  InPage = true;
+  return true;
+}
+
+bool PrintJobState::FinishPage() {
+  if (!InPage) return false;
+  InPage = false;
+  return true;
+}
+
+bool PrintJobState::FinishDoc() {
+  if (!InDoc) return false;
+  InDoc = InPage = false;
+  return true;
+}
+
 // ---- RasterDevice ----
 
 RasterDevice::RasterDevice(int width, int height, int dpiX, int dpiY, int technology)
@@ -105,24 +153,9 @@ DeviceCaps RasterDevice::Caps() const {
   return c;
 }
 
-QPainter* RasterDevice::Painter() {
-  if (FImage->isNull()) return nullptr;
-  if (!FPainter) {
-    FPainter = std::make_unique<QPainter>();
-    if (!FPainter->begin(FImage)) {
-      FPainter.reset();
-      return nullptr;
-    }
-  }
-  return FPainter.get();
-}
+QPainter* RasterDevice::Painter() { return FPainter.On(FImage); }
 
-void RasterDevice::Flush() {
-  if (FPainter) {
-    FPainter->end();
-    FPainter.reset();
-  }
-}
+void RasterDevice::Flush() { FPainter.End(); }
 
 // ---- MemoryDevice ----
 
@@ -136,23 +169,10 @@ DeviceCaps MemoryDevice::Caps() const {
   return DeviceCaps::Surface(w, h, FDpiX, FDpiY, DT_RASDISPLAY);
 }
 
-QPainter* MemoryDevice::Painter() {
-  if (!FImage || FImage->isNull()) return nullptr;
-  if (!FPainter) {
-    FPainter = std::make_unique<QPainter>();
-    if (!FPainter->begin(FImage)) {
-      FPainter.reset();
-      return nullptr;
-    }
-  }
-  return FPainter.get();
-}
+QPainter* MemoryDevice::Painter() { return FPainter.On(FImage); }
 
 void MemoryDevice::SetSurface(QImage* image) {
-  if (FPainter) {
-    FPainter->end();
-    FPainter.reset();
-  }
+  FPainter.End();
   FImage = image;
 }
 
@@ -185,23 +205,21 @@ PdfDevice::PdfDevice(const QString& fileName, const PdfPageSetup& setup) : FFile
 PdfDevice::PdfDevice(QIODevice* output, const PdfPageSetup& setup) : FOutput(output), FSetup(setup) {}
 
 PdfDevice::~PdfDevice() {
-  if (FInDoc) EndDoc();
+  if (FState.InDoc) EndDoc();
 }
 
 void PdfDevice::SetPageSetup(const PdfPageSetup& setup) { FSetup = setup; }
 
 DeviceCaps PdfDevice::Caps() const { return FSetup.Caps(); }
 
-QPainter* PdfDevice::Painter() { return FInPage ? FPainter.get() : nullptr; }
+QPainter* PdfDevice::Painter() { return FState.InPage ? FPainter.get() : nullptr; }
 
 int PdfDevice::StartDoc(const QString& docName) {
-  if (FInDoc) return SP_ERROR;
+  if (!FState.BeginDoc()) return SP_ERROR;
   FWriter = FOutput ? std::make_unique<QPdfWriter>(FOutput) : std::make_unique<QPdfWriter>(FFileName);
   FWriter->setResolution(kPdfResolution);
   FWriter->setTitle(docName);
   if (!FCreator.isEmpty()) FWriter->setCreator(FCreator);
-  FInDoc = true;
-  FInPage = false;
   FPageCount = 0;
   return 1;
 }
@@ -213,19 +231,20 @@ void PdfDevice::ApplyLayout() {
 }
 
 int PdfDevice::StartPage() {
-  if (!FInDoc || FInPage) return SP_ERROR;
+  if (!FState.BeginPage()) return SP_ERROR;
   ApplyLayout();
   if (FPageCount == 0) {
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(FWriter.get())) {
       FPainter.reset();
+      FState.InPage = false;
       return SP_ERROR;
     }
   } else if (!FWriter->newPage()) {
+    FState.InPage = false;
     return SP_ERROR;
   }
   ++FPageCount;
-  FInPage = true;
   const double sx = static_cast<double>(kPdfResolution) / std::max(1, FSetup.DpiX);
   const double sy = static_cast<double>(kPdfResolution) / std::max(1, FSetup.DpiY);
   QTransform t;
@@ -236,16 +255,10 @@ int PdfDevice::StartPage() {
   return 1;
 }
 
-int PdfDevice::EndPage() {
-  if (!FInPage) return 0;
-  FInPage = false;
-  return 1;
-}
+int PdfDevice::EndPage() { return FState.FinishPage() ? 1 : 0; }
 
 int PdfDevice::EndDoc() {
-  if (!FInDoc) return 0;
-  FInPage = false;
-  FInDoc = false;
+  if (!FState.FinishDoc()) return 0;
   if (FPainter) {
     FPainter->end();
     FPainter.reset();
@@ -255,7 +268,7 @@ int PdfDevice::EndDoc() {
 }
 
 int PdfDevice::AbortDoc() {
-  if (!FInDoc) return 1;
+  if (!FState.InDoc) return 1;
   EndDoc();
   if (!FOutput && !FFileName.isEmpty()) QFile::remove(FFileName);
   return 1;
@@ -312,35 +325,27 @@ QStringList RecordingDevice::Lines(const QStringList& names) const {
 
 int RecordingDevice::StartDoc(const QString& docName) {
   FCalls.push_back({QStringLiteral("StartDoc"), {}, docName, true});
-  if (FInDoc) return SP_ERROR;
-  FInDoc = true;
-  return 1;
+  return FState.BeginDoc() ? 1 : SP_ERROR;
 }
 
 int RecordingDevice::StartPage() {
   FCalls.push_back({QStringLiteral("StartPage"), {}, {}, false});
-  if (!FInDoc || FInPage) return SP_ERROR;
-  FInPage = true;
-  return 1;
+  return FState.BeginPage() ? 1 : SP_ERROR;
 }
 
 int RecordingDevice::EndPage() {
   FCalls.push_back({QStringLiteral("EndPage"), {}, {}, false});
-  if (!FInPage) return 0;
-  FInPage = false;
-  return 1;
+  return FState.FinishPage() ? 1 : 0;
 }
 
 int RecordingDevice::EndDoc() {
   FCalls.push_back({QStringLiteral("EndDoc"), {}, {}, false});
-  if (!FInDoc) return 0;
-  FInDoc = FInPage = false;
-  return 1;
+  return FState.FinishDoc() ? 1 : 0;
 }
 
 int RecordingDevice::AbortDoc() {
   FCalls.push_back({QStringLiteral("AbortDoc"), {}, {}, false});
-  FInDoc = FInPage = false;
+  FState.Abort();
   return 1;
 }
 

@@ -91,6 +91,31 @@ public:
   virtual void SetSurface(QImage* image);
 };
 
+// A painter begun on an image the first time it is asked for, and ended on request.
+class ImagePainter {
+public:
+  ImagePainter();
+  ~ImagePainter();
+  // The painter on image, begun now if need be; nullptr for a missing or null image.
+  QPainter* On(QImage* image);
+  void End();
+
+private:
+  std::unique_ptr<QPainter> FPainter;
+};
+
+// Where a printing device is between documents and pages, with the answers the print calls give.
+struct PrintJobState {
+  bool InDoc = false;
+  bool InPage = false;
+  // Each is false, and changes nothing, when the call comes out of turn.
+  bool BeginDoc();
+  bool BeginPage();
+  bool FinishPage();
+  bool FinishDoc();
+  void Abort() { InDoc = InPage = false; }
+};
+
 // Draws on a QImage: its own, or one the caller keeps alive for the device's lifetime.
 class RasterDevice : public GdiDevice {
 public:
@@ -107,7 +132,7 @@ public:
 private:
   std::unique_ptr<QImage> FOwned;
   QImage* FImage = nullptr;
-  std::unique_ptr<QPainter> FPainter;
+  ImagePainter FPainter;
   int FDpiX, FDpiY, FTechnology;
 };
 
@@ -125,7 +150,7 @@ public:
 
 private:
   QImage* FImage = nullptr;
-  std::unique_ptr<QPainter> FPainter;
+  ImagePainter FPainter;
   int FDpiX, FDpiY;
 };
 
@@ -169,8 +194,8 @@ public:
   int EndDoc() override;
   // Ends the document and deletes a file it wrote; a second abort does nothing.
   int AbortDoc() override;
-  bool InDocument() const override { return FInDoc; }
-  bool InPage() const override { return FInPage; }
+  bool InDocument() const override { return FState.InDoc; }
+  bool InPage() const override { return FState.InPage; }
 
 private:
   void ApplyLayout();
@@ -180,8 +205,7 @@ private:
   PdfPageSetup FSetup;
   std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
-  bool FInDoc = false;
-  bool FInPage = false;
+  PrintJobState FState;
   int FPageCount = 0;
 };
 
@@ -238,14 +262,13 @@ public:
   int EndPage() override;
   int EndDoc() override;
   int AbortDoc() override;
-  bool InDocument() const override { return FInDoc; }
-  bool InPage() const override { return FInPage; }
+  bool InDocument() const override { return FState.InDoc; }
+  bool InPage() const override { return FState.InPage; }
 
 private:
   DeviceCaps FCaps;
   std::vector<GdiCall> FCalls;
-  bool FInDoc = false;
-  bool FInPage = false;
+  PrintJobState FState;
 };
 
 } // namespace qel
