@@ -130,7 +130,9 @@ TEST(DBVarNulls, NullFieldsReadAsNullResetValues) {
     one.Read();
     EXPECT_EQ(one.var->IsNull(), row.expectNull);
     EXPECT_EQ(one.var->AsFloat(), 0);
-    if (row.type == ftWideString) EXPECT_EQ(one.var->AsString(), "");
+    if (row.type == ftWideString) {
+      EXPECT_EQ(one.var->AsString(), "");
+    }
   }
 }
 
