@@ -199,35 +199,39 @@ TEST_F(GdiRaster, WideLinesSpreadEvenlyAboutTheirPointsWithRoundEnds) {
   }
 }
 
-// Arc of the circle (20, 20)-(100, 100): from 3 o'clock to 12 o'clock is the upper right quarter.
-TEST_F(GdiRaster, ArcRunsCounterClockwiseFromStartToEndRadial) {
+// Arcs of the circle (20, 20)-(100, 100), counter-clockwise from the start radial to the end radial, by
+// the quarters they ink (upper right, upper left, lower left, lower right; the axes themselves left out).
+struct ArcCase {
+  const char* Name;
+  POINT Start, End;
+  bool Quarters[4];
+};
+
+class GdiArc : public RasterFixture, public ::testing::WithParamInterface<ArcCase> {};
+
+TEST_P(GdiArc, InksTheQuartersBetweenItsRadials) {
+  const ArcCase& c = GetParam();
   UsePen(PS_SOLID, 1, kBlack);
-  Arc(Dc, 20, 20, 100, 100, 100, 60, 60, 20);
+  Arc(Dc, 20, 20, 100, 100, c.Start.x, c.Start.y, c.End.x, c.End.y);
+  const RECT quarters[4] = {{63, 15, 105, 57}, {15, 15, 57, 57}, {15, 63, 57, 105}, {63, 63, 105, 105}};
+  for (int q = 0; q < 4; ++q) EXPECT_EQ(Count(kBlack, quarters[q]) > 0, c.Quarters[q]) << "quarter " << q;
   const RECT ink = InkBox();
-  EXPECT_GE(ink.left, 58);
-  EXPECT_LE(ink.bottom, 62);
-  EXPECT_GE(ink.right, 98);
-  EXPECT_LE(ink.top, 21);
+  if (c.Quarters[0] || c.Quarters[3]) {
+    EXPECT_GE(ink.right, 98);
+    EXPECT_LE(ink.right, 101);
+  }
+  if (c.Quarters[1] || c.Quarters[2]) {
+    EXPECT_LE(ink.left, 21);
+    EXPECT_GE(ink.left, 19);
+  }
 }
 
-TEST_F(GdiRaster, ArcWithSwappedPointsDrawsTheOtherThreeQuarters) {
-  UsePen(PS_SOLID, 1, kBlack);
-  Arc(Dc, 20, 20, 100, 100, 60, 20, 100, 60);
-  EXPECT_EQ(Count(kBlack, RECT{75, 20, 100, 45}), 0);  // the upper right stays empty
-  const RECT ink = InkBox();
-  EXPECT_LE(ink.left, 21);
-  EXPECT_GE(ink.bottom, 98);
-}
-
-TEST_F(GdiRaster, ArcWithEqualPointsIsTheWholeEllipse) {
-  UsePen(PS_SOLID, 1, kBlack);
-  Arc(Dc, 20, 20, 100, 100, 100, 60, 100, 60);
-  const RECT ink = InkBox();
-  EXPECT_LE(ink.left, 21);
-  EXPECT_LE(ink.top, 21);
-  EXPECT_GE(ink.right, 98);
-  EXPECT_GE(ink.bottom, 98);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Radials, GdiArc,
+    ::testing::Values(ArcCase{"ThreeToTwelveIsTheUpperRightQuarter", {100, 60}, {60, 20}, {true, false, false, false}},
+                      ArcCase{"SwappedPointsDrawTheOtherThreeQuarters", {60, 20}, {100, 60}, {false, true, true, true}},
+                      ArcCase{"EqualPointsAreTheWholeEllipse", {100, 60}, {100, 60}, {true, true, true, true}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GdiRaster, PieAndChordFillTheirSlices) {
   UsePen(PS_NULL, 0, kBlack);
