@@ -5,30 +5,39 @@
 namespace qel::test {
 namespace {
 
-// Rows of the 8 x 8 hatches, most significant bit leftmost.
-const BYTE kHatchRows[6][8] = {
-    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
-    {0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10, 0x10}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
+// Each hatch by its geometry in the 8 x 8 cell: which pixels are lines.
+struct HatchCase {
+  const char* Name;
+  int Hatch;
+  bool (*Line)(int x, int y);
+};
 
-class GdiHatch : public RasterFixture, public ::testing::WithParamInterface<int> {};
+const HatchCase kHatches[] = {
+    {"Horizontal", HS_HORIZONTAL, [](int, int y) { return y == 3; }},
+    {"Vertical", HS_VERTICAL, [](int x, int) { return x == 3; }},
+    {"ForwardDiagonal", HS_FDIAGONAL, [](int x, int y) { return x == y; }},
+    {"BackwardDiagonal", HS_BDIAGONAL, [](int x, int y) { return x == 7 - y; }},
+    {"Cross", HS_CROSS, [](int x, int y) { return x == 3 || y == 3; }},
+    {"DiagonalCross", HS_DIAGCROSS, [](int x, int y) { return x == y || x == 7 - y; }},
+};
+
+class GdiHatch : public RasterFixture, public ::testing::WithParamInterface<HatchCase> {};
 
 TEST_P(GdiHatch, PatternIsAlignedToDevicePixelZero) {
-  const int hatch = GetParam();
-  const HBRUSH b = Own(CreateHatchBrush(hatch, kBlack));
+  const HBRUSH b = Own(CreateHatchBrush(GetParam().Hatch, kBlack));
   SetBkMode(Dc, TRANSPARENT);
   const RECT r{3, 5, 40, 30};  // deliberately not on the 8-pixel grid
   FillRect(Dc, &r, b);
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      const bool line = (kHatchRows[hatch][y % 8] >> (7 - x % 8)) & 1;
+      const bool line = GetParam().Line(x % 8, y % 8);
       ASSERT_EQ(Px(x, y), line ? kBlack : kWhite) << "at " << x << "," << y;
     }
   EXPECT_EQ(Px(2, 5), kWhite);
 }
 
 TEST_P(GdiHatch, OpaqueModePaintsTheGapsInTheBackgroundColour) {
-  const HBRUSH b = Own(CreateHatchBrush(GetParam(), kBlack));
+  const HBRUSH b = Own(CreateHatchBrush(GetParam().Hatch, kBlack));
   SetBkMode(Dc, OPAQUE);
   SetBkColor(Dc, kBlue);
   const RECT r{0, 0, 16, 16};
@@ -37,7 +46,8 @@ TEST_P(GdiHatch, OpaqueModePaintsTheGapsInTheBackgroundColour) {
   EXPECT_GT(Count(kBlue, r), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllHatches, GdiHatch, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(AllHatches, GdiHatch, ::testing::ValuesIn(kHatches),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GdiPainter, PatternsStartAtDevicePixelZeroWhateverTheCallersBrushOrigin) {
   QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
