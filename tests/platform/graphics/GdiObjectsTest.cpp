@@ -4,37 +4,73 @@ namespace qel::test {
 namespace {
 
 // Page files store these values as they are, so each is pinned to its documented value.
-TEST(GdiConstants, StoredValuesAreTheDocumentedOnes) {
-  struct Case {
-    const char* Name;
-    long long Value, Documented;
-  };
-  const Case cases[] = {
-      {"TA_UPDATECP", TA_UPDATECP, 1}, {"TA_RIGHT", TA_RIGHT, 2}, {"TA_CENTER", TA_CENTER, 6},
-      {"TA_BOTTOM", TA_BOTTOM, 8}, {"TA_BASELINE", TA_BASELINE, 24}, {"ETO_GRAYED", ETO_GRAYED, 1},
-      {"ETO_OPAQUE", ETO_OPAQUE, 2}, {"ETO_CLIPPED", ETO_CLIPPED, 4}, {"TRANSPARENT", TRANSPARENT, 1},
-      {"OPAQUE", OPAQUE, 2}, {"MM_TEXT", MM_TEXT, 1}, {"MM_LOMETRIC", MM_LOMETRIC, 2},
-      {"MM_TWIPS", MM_TWIPS, 6}, {"MM_ISOTROPIC", MM_ISOTROPIC, 7}, {"MM_ANISOTROPIC", MM_ANISOTROPIC, 8},
-      {"PS_NULL", PS_NULL, 5}, {"PS_INSIDEFRAME", PS_INSIDEFRAME, 6}, {"PS_ALTERNATE", PS_ALTERNATE, 8},
-      {"BS_NULL", BS_NULL, 1}, {"BS_HATCHED", BS_HATCHED, 2}, {"BS_PATTERN", BS_PATTERN, 3},
-      {"BS_DIBPATTERN", BS_DIBPATTERN, 5}, {"HS_BDIAGONAL", HS_BDIAGONAL, 3}, {"HS_DIAGCROSS", HS_DIAGCROSS, 5},
-      {"FW_NORMAL", FW_NORMAL, 400}, {"FW_BOLD", FW_BOLD, 700}, {"DEFAULT_CHARSET", DEFAULT_CHARSET, 1},
-      {"SYMBOL_CHARSET", SYMBOL_CHARSET, 2}, {"OEM_CHARSET", OEM_CHARSET, 255}, {"FF_SWISS", FF_SWISS, 0x20},
-      {"WHITE_BRUSH", WHITE_BRUSH, 0}, {"NULL_BRUSH", NULL_BRUSH, 5}, {"BLACK_PEN", BLACK_PEN, 7},
-      {"NULL_PEN", NULL_PEN, 8}, {"SYSTEM_FONT", SYSTEM_FONT, 13}, {"DEFAULT_GUI_FONT", DEFAULT_GUI_FONT, 17},
-      {"TECHNOLOGY", TECHNOLOGY, 2}, {"HORZRES", HORZRES, 8}, {"VERTRES", VERTRES, 10},
-      {"LOGPIXELSX", LOGPIXELSX, 88}, {"LOGPIXELSY", LOGPIXELSY, 90}, {"SIZEPALETTE", SIZEPALETTE, 104},
-      {"PHYSICALWIDTH", PHYSICALWIDTH, 110}, {"PHYSICALHEIGHT", PHYSICALHEIGHT, 111},
-      {"PHYSICALOFFSETX", PHYSICALOFFSETX, 112}, {"PHYSICALOFFSETY", PHYSICALOFFSETY, 113},
-      {"DT_RASDISPLAY", DT_RASDISPLAY, 1}, {"DT_RASPRINTER", DT_RASPRINTER, 2}, {"DT_METAFILE", DT_METAFILE, 5},
-      {"COLORONCOLOR", COLORONCOLOR, 3}, {"HALFTONE", HALFTONE, 4}, {"R2_COPYPEN", R2_COPYPEN, 13},
-      {"R2_XORPEN", R2_XORPEN, 7}, {"SRCCOPY", SRCCOPY, 0x00CC0020}, {"SRCPAINT", SRCPAINT, 0x00EE0086},
-      {"PATCOPY", PATCOPY, 0x00F00021}, {"DSTINVERT", DSTINVERT, 0x00550009}, {"WHITENESS", WHITENESS, 0x00FF0062},
-      {"DIB_RGB_COLORS", DIB_RGB_COLORS, 0}, {"BI_RLE8", BI_RLE8, 1}, {"BI_RLE4", BI_RLE4, 2},
-      {"BI_BITFIELDS", BI_BITFIELDS, 3}, {"ALTERNATE", ALTERNATE, 1}, {"WINDING", WINDING, 2},
-      {"OBJ_FONT", OBJ_FONT, 6}, {"OBJ_BITMAP", OBJ_BITMAP, 7}, {"GDI_ERROR", GDI_ERROR, 0xFFFFFFFF}};
-  for (const Case& c : cases) EXPECT_EQ(c.Value, c.Documented) << c.Name;
-}
+static_assert(TA_UPDATECP == 1);
+static_assert(TA_RIGHT == 2);
+static_assert(TA_CENTER == 6);
+static_assert(TA_BOTTOM == 8);
+static_assert(TA_BASELINE == 24);
+static_assert(ETO_GRAYED == 1);
+static_assert(ETO_OPAQUE == 2);
+static_assert(ETO_CLIPPED == 4);
+static_assert(TRANSPARENT == 1);
+static_assert(OPAQUE == 2);
+static_assert(MM_TEXT == 1);
+static_assert(MM_LOMETRIC == 2);
+static_assert(MM_TWIPS == 6);
+static_assert(MM_ISOTROPIC == 7);
+static_assert(MM_ANISOTROPIC == 8);
+static_assert(PS_NULL == 5);
+static_assert(PS_INSIDEFRAME == 6);
+static_assert(PS_ALTERNATE == 8);
+static_assert(BS_NULL == 1);
+static_assert(BS_HATCHED == 2);
+static_assert(BS_PATTERN == 3);
+static_assert(BS_DIBPATTERN == 5);
+static_assert(HS_BDIAGONAL == 3);
+static_assert(HS_DIAGCROSS == 5);
+static_assert(FW_NORMAL == 400);
+static_assert(FW_BOLD == 700);
+static_assert(DEFAULT_CHARSET == 1);
+static_assert(SYMBOL_CHARSET == 2);
+static_assert(OEM_CHARSET == 255);
+static_assert(FF_SWISS == 0x20);
+static_assert(WHITE_BRUSH == 0);
+static_assert(NULL_BRUSH == 5);
+static_assert(BLACK_PEN == 7);
+static_assert(NULL_PEN == 8);
+static_assert(SYSTEM_FONT == 13);
+static_assert(DEFAULT_GUI_FONT == 17);
+static_assert(TECHNOLOGY == 2);
+static_assert(HORZRES == 8);
+static_assert(VERTRES == 10);
+static_assert(LOGPIXELSX == 88);
+static_assert(LOGPIXELSY == 90);
+static_assert(SIZEPALETTE == 104);
+static_assert(PHYSICALWIDTH == 110);
+static_assert(PHYSICALHEIGHT == 111);
+static_assert(PHYSICALOFFSETX == 112);
+static_assert(PHYSICALOFFSETY == 113);
+static_assert(DT_RASDISPLAY == 1);
+static_assert(DT_RASPRINTER == 2);
+static_assert(DT_METAFILE == 5);
+static_assert(COLORONCOLOR == 3);
+static_assert(HALFTONE == 4);
+static_assert(R2_COPYPEN == 13);
+static_assert(R2_XORPEN == 7);
+static_assert(SRCCOPY == 0x00CC0020);
+static_assert(SRCPAINT == 0x00EE0086);
+static_assert(PATCOPY == 0x00F00021);
+static_assert(DSTINVERT == 0x00550009);
+static_assert(WHITENESS == 0x00FF0062);
+static_assert(DIB_RGB_COLORS == 0);
+static_assert(BI_RLE8 == 1);
+static_assert(BI_RLE4 == 2);
+static_assert(BI_BITFIELDS == 3);
+static_assert(ALTERNATE == 1);
+static_assert(WINDING == 2);
+static_assert(OBJ_FONT == 6);
+static_assert(OBJ_BITMAP == 7);
+static_assert(GDI_ERROR == 0xFFFFFFFF);
 
 TEST(GdiObjects, StockObjectsAnswerGetObject) {
   LOGPEN lp;

@@ -52,7 +52,10 @@ TEST_P(FontHeights, HeightIsMinusMulDivOfSizeAndResolution) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FontHeights,
                          ::testing::Values(HeightCase{10, 96, -13}, HeightCase{10, 600, -83}, HeightCase{8, 96, -11},
-                                           HeightCase{12, 72, -12}, HeightCase{9, 300, -38}));
+                                           HeightCase{12, 72, -12}, HeightCase{9, 300, -38}),
+                         [](const auto& info) {
+                           return "Size" + std::to_string(info.param.Size) + "At" + std::to_string(info.param.Ppi);
+                         });
 
 TEST(Fonts, DefaultIsEightPointMsSansSerif) {
   TFont f;
@@ -152,6 +155,7 @@ TEST(Pens, LogPenFollowsStyleWidthAndColour) {
 }
 
 struct BrushCase {
+  const char* Name;
   TBrushStyle Style;
   UINT GdiStyle;
   std::uint32_t Hatch;
@@ -171,13 +175,14 @@ TEST_P(BrushStyles, MapToGdiStylesAndHatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, BrushStyles,
-                         ::testing::Values(BrushCase{bsSolid, BS_SOLID, 0}, BrushCase{bsClear, BS_NULL, 0},
-                                           BrushCase{bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
-                                           BrushCase{bsVertical, BS_HATCHED, HS_VERTICAL},
-                                           BrushCase{bsFDiagonal, BS_HATCHED, HS_FDIAGONAL},
-                                           BrushCase{bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
-                                           BrushCase{bsCross, BS_HATCHED, HS_CROSS},
-                                           BrushCase{bsDiagCross, BS_HATCHED, HS_DIAGCROSS}));
+                         ::testing::Values(BrushCase{"Solid", bsSolid, BS_SOLID, 0}, BrushCase{"Clear", bsClear, BS_NULL, 0},
+                                           BrushCase{"Horizontal", bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
+                                           BrushCase{"Vertical", bsVertical, BS_HATCHED, HS_VERTICAL},
+                                           BrushCase{"FDiagonal", bsFDiagonal, BS_HATCHED, HS_FDIAGONAL},
+                                           BrushCase{"BDiagonal", bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
+                                           BrushCase{"Cross", bsCross, BS_HATCHED, HS_CROSS},
+                                           BrushCase{"DiagCross", bsDiagCross, BS_HATCHED, HS_DIAGCROSS}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Brushes, AssignOfAnEqualBrushNotifiesNothing) {
   TBrush a, b;
