@@ -37,7 +37,19 @@ TStatList::~TStatList() {
   if (State().List == this) State().List = nullptr;
 }
 
-void TStatList::ShowStatus(const QString& text) { FLines << text; }
+namespace {
+TQelStatusView& StatusView() {
+  static TQelStatusView view;
+  return view;
+}
+} // namespace
+
+void SetQelStatusView(TQelStatusView view) { StatusView() = std::move(view); }
+
+void TStatList::ShowStatus(const QString& text) {
+  FLines << text;
+  if (StatusView()) StatusView()(text);
+}
 
 void DebugStatus(const QString& S) {
   TDebugState& st = State();

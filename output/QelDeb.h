@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qel {
 
@@ -39,6 +40,10 @@ void DisableQelDebug();
 // Flips the flag; the new value.
 Boolean ToggleQelDebug();
 Boolean IsDebugEnabled();
+
+// Told of every line the status list adds; the viewer layer shows the list in a window.
+using TQelStatusView = std::function<void(const QString& line)>;
+void SetQelStatusView(TQelStatusView view);
 
 // The status list; nullptr until the first line is written.
 TStatList* QelStatList();

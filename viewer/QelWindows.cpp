@@ -6,7 +6,11 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/RtlExceptions.h"
 #include "platform/rtl/RtlFormat.h"
+#include "engine/WmrRep.h"
+#include "viewer/QelDebugWin.h"
 #include "viewer/QelViewer.h"
+#include "viewer/WmrDest.h"
+#include "viewer/WmrStatus.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -96,6 +100,9 @@ void QelInstallViewerWindows() {
     ShowMessageBox(QString::fromUtf8(e.what()), Application()->Title(), MB_OK | MB_ICONHAND);
   });
   SetQelViewerFactory([]() -> TQelViewerLink* { return new TQelViewer(); });
+  CustomStatus = [](TWmrPage* page) { QelShowPrintStatus(page); };
+  CustomPrompt = [](TWmrPage* page, bool& result) { result = QelPromptDestination(page->PageSetup()); };
+  QelInstallDebugWindow();
 }
 
 } // namespace qel
