@@ -1,4 +1,5 @@
 #include "labels/WmrCtrl.h"
+#include "labels/QelRtfC.h"
 #include "labels/WmrBarCode.h"
 #include "labels/WmrImage.h"
 #include "labels/WmrShape.h"
@@ -349,6 +350,8 @@ TQelCanvas& TWmrLabel::PageCanvas(TWmrPage* page) const {
 }
 
 // The previous band pass ended the label; the print condition is asked afresh for this one.
+bool TWmrLabel::FreshPage(const TWmrPage* page) { return page && page->LastPagePos() == page->YPos(); }
+
 void TWmrLabel::StartPrint() {
   FEndPrint = false;
   FEndPrint = !PrintOk();
@@ -610,10 +613,6 @@ void TWmrTVLabel::UpdateMemo() {
   memo.UpdateMemo();
 }
 
-namespace {
-// The band starts at the top of the page's band area: nothing printed above it on this page.
-bool FreshPage(const TWmrPage* page) { return page && page->LastPagePos() == page->YPos(); }
-} // namespace
 
 Integer TWmrTVLabel::LineHeight() const { return std::max<Integer>(1, FQelMemo->LineHeight()); }
 
@@ -828,7 +827,7 @@ void RegisterWmrCtrlClasses() {
   RegisterClasses({&TWmrTextLabel::StaticClass(), &TWmrvarlabel::StaticClass(), &TWmrCheckLabel::StaticClass(), &TWmrLine::StaticClass(),
                    &TWmrShape::StaticClass(), &TWmrVerticalDivider::StaticClass(), &TWmrTotalvarLabel::StaticClass(),
                    &TWmrImageLabel::StaticClass(), &TWmrBarCodeLabel::StaticClass(),
-                   &TWmrCustomLabel::StaticClass()});
+                   &TWmrCustomLabel::StaticClass(), &TWmrRichTextLabel::StaticClass()});
 }
 
 namespace {

@@ -126,6 +126,9 @@ protected:
   void PrintBorder(TQelCanvas& canvas, const RECT& rect);
   // The canvas of the page's output job; raises when the page has none.
   TQelCanvas& PageCanvas(TWmrPage* page) const;
+  // The band being printed starts at the top of the page's band area: nothing printed above it on
+  // this page, so a slice that fits nothing here fits nowhere.
+  static bool FreshPage(const TWmrPage* page);
   // Font, alignment and angle, then the text at (x, y), clipped or not.
   void DrawText(TQelCanvas& canvas, const RECT& rect, const QString& text);
   // The document row the label writes on; a negative Row, which no row would reach, counts as 0.

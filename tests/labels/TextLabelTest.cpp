@@ -2,6 +2,7 @@
 #include "tests/labels/LabelTestSupport.h"
 
 #include "data/WmrVarKinds.h"
+#include "labels/QelRtfC.h"
 #include "labels/WmrBarCode.h"
 #include "labels/WmrShape.h"
 #include "labels/WmrTotalLabel.h"
@@ -222,12 +223,16 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   bars->SetWidthInInches_1000(true);
   bars->BarCodeBrush()->SetColor(clBlue);
   MakeLabel<TWmrCustomLabel>(QStringLiteral("Drawn"), 210, 50, 30, 30)->SetShade(spMedium);
+  auto* rich = MakeLabel<TWmrRichTextLabel>(QStringLiteral("Rich"), 250, 50, 100, 40);
+  rich->SetVariable(flag);
+  rich->SetSetDefaultFont(true);
+  rich->SetStretch(true);
   const QString text = RootToText(Form());
   const QString totalText = text.section(QStringLiteral("object SalesLabel"), 1).section(QStringLiteral("end"), 0, 0);
   EXPECT_TRUE(totalText.contains(QStringLiteral("TotalType = ttAverage"))) << qPrintable(text);
   EXPECT_FALSE(totalText.contains(QStringLiteral("AlignHorizontal"))) << "a total label's default" << qPrintable(totalText);
   for (const char* kind : {"TWmrvarlabel", "TWmrLine", "TWmrShape", "TWmrVerticalDivider", "TWmrCheckLabel",
-                           "TWmrTotalvarLabel", "TWmrBarCodeLabel", "TWmrCustomLabel"})
+                           "TWmrTotalvarLabel", "TWmrBarCodeLabel", "TWmrCustomLabel", "TWmrRichTextLabel"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(kind))) << kind;
   ASSERT_TRUE(text.contains(QStringLiteral("TWmrTextLabel"))) << qPrintable(text);
 
@@ -271,6 +276,13 @@ TEST_F(LabelStoredTest, EveryLabelKindRoundTripsThroughBothForms) {
   EXPECT_EQ(readBars->WideWidth(), 5);
   EXPECT_TRUE(readBars->WidthInInches_1000());
   EXPECT_EQ(readBars->BarCodeBrush()->Color(), clBlue);
+  // The bottom margin is stored even at its first value.
+  EXPECT_TRUE(text.contains(QStringLiteral("BottomMargin = 20")));
+  auto* readRich = dynamic_cast<TWmrRichTextLabel*>(copy->FindComponent(QStringLiteral("Rich")));
+  ASSERT_NE(readRich, nullptr);
+  EXPECT_TRUE(readRich->SetDefaultFont());
+  EXPECT_TRUE(readRich->Stretch());
+  ASSERT_NE(readRich->Variable(), nullptr);
   ASSERT_NE(readTotal->TotalVariable(), nullptr);
   EXPECT_EQ(readTotal->TotalVariable()->Name(), "SalesTotal");
 
@@ -297,6 +309,7 @@ TEST_F(LabelStoredTest, LegacyAutoSizeIsReadAndDroppedExceptByTheTextLabel) {
   const Row rows[] = {
       {"VariableLabel", [this] { return MakeLabel<TWmrvarlabel>(QStringLiteral("Legacy"), 0, 0, 80, 17); }, false},
       {"TotalLabel", [this] { return MakeLabel<TWmrTotalvarLabel>(QStringLiteral("Legacy"), 0, 0, 80, 17); }, false},
+      {"RichTextLabel", [this] { return MakeLabel<TWmrRichTextLabel>(QStringLiteral("Legacy"), 0, 0, 80, 17); }, false},
       {"TextLabel", [this] { return MakeLabel(QStringLiteral("Legacy"), 0, 0, 80, 17); }, true},
   };
   for (const Row& r : rows) {
