@@ -198,16 +198,7 @@ void TWmrRichTextLabel::Print(TWmrPage* page, Integer space) {
 }
 
 void TWmrRichTextLabel::StartPrint() {
-  FEndPrint = false;
-  if (!PrintOk()) {
-    FEndPrint = true;
-    return;
-  }
-  TWmrPage* page = Page();
-  if (!RtfPrint() && page && page->OutputType() == otRichText) {
-    FEndPrint = true;
-    return;
-  }
+  if (!PrepareStart()) return;
   FFirstTime = true;
   if (!FVariable) return;
   NewDrawer();

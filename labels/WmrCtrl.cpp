@@ -350,6 +350,16 @@ TQelCanvas& TWmrLabel::PageCanvas(TWmrPage* page) const {
 }
 
 // The previous band pass ended the label; the print condition is asked afresh for this one.
+bool TWmrLabel::PrepareStart() {
+  FEndPrint = false;
+  TWmrPage* page = Page();
+  if (!PrintOk() || (!FRtfPrint && page && page->OutputType() == otRichText)) {
+    FEndPrint = true;
+    return false;
+  }
+  return true;
+}
+
 bool TWmrLabel::FreshPage(const TWmrPage* page) { return page && page->LastPagePos() == page->YPos(); }
 
 void TWmrLabel::StartPrint() {
@@ -676,16 +686,7 @@ Integer TWmrTVLabel::SpendHeight(TWmrPage* page, Integer space) {
 }
 
 void TWmrTVLabel::StartPrint() {
-  FEndPrint = false;
-  if (!PrintOk()) {
-    FEndPrint = true;
-    return;
-  }
-  TWmrPage* page = Page();
-  if (!RtfPrint() && page && page->OutputType() == otRichText) {
-    FEndPrint = true;
-    return;
-  }
+  if (!PrepareStart()) return;
   FDataRow = 0;
   FFirstTime = true;
   UpdateMemo();

@@ -126,6 +126,9 @@ protected:
   void PrintBorder(TQelCanvas& canvas, const RECT& rect);
   // The canvas of the page's output job; raises when the page has none.
   TQelCanvas& PageCanvas(TWmrPage* page) const;
+  // The preparation of the stretching kinds: false, with the label ended, when it does not print
+  // or stays out of a rich-text document.
+  bool PrepareStart();
   // The band being printed starts at the top of the page's band area: nothing printed above it on
   // this page, so a slice that fits nothing here fits nowhere.
   static bool FreshPage(const TWmrPage* page);
