@@ -33,6 +33,9 @@ public:
   Integer SpendHeight(TWmrPage* page, Integer space) override;
   Integer PrintHeight(TWmrPage* page, Integer space, Integer taking) override;
   void PrintLabel(TQelCanvas& canvas, const RECT& rect, Integer space) override;
+  // Rich text is not written into a rich-text document: the label ends at once.
+  void PrintTab(TWmrPage*, TWmrRtfFile&, Integer) override {}
+  void PrintRtf(TWmrPage*, TWmrRtfFile&, Integer) override { FEndPrint = true; }
   // Draws one slice; the height the slice takes from the rectangle's top.
   Integer PrintMemo(TQelCanvas& canvas, const RECT& rect, Integer space);
 

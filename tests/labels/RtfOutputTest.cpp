@@ -2,6 +2,7 @@
 // runs of a report into one document.
 #include "tests/labels/RtfTestSupport.h"
 
+#include "labels/QelRtfC.h"
 #include "labels/WmrBarCode.h"
 #include "labels/WmrImage.h"
 #include "labels/WmrTotalLabel.h"
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    t.Place<TWmrImageLabel>(0, 100);
                    t.Place<TWmrBarCodeLabel>(50, 100);
                    t.Place<TWmrCustomLabel>(80, 50);
+                   t.Place<TWmrRichTextLabel>(150, 40);
                    t.Text("T", 200, 60);
                  },
                  S({kRow, "\\tx2880 ", kFont2, "\\tab T\\par "})},
