@@ -1,12 +1,9 @@
 #include "labels/WmrBarCode.h"
+#include "labels/WmrCtrl_p.h"
 
 #include "output/QelCanvas.h"
 #include "output/QelCtrl.h"
 #include "platform/classes/Published.h"
-#include "platform/controls/Forms.h"
-#include "platform/graphics/Gdi.h"
-
-#include <QImage>
 
 namespace qel {
 
@@ -91,31 +88,6 @@ QString TWmrBarCodeLabel::GetDisplayText() {
 }
 
 namespace {
-// The label control's own device context while it paints; otherwise one at the screen's
-// resolution, which is what the control would have.
-class TScreenDC {
-public:
-  explicit TScreenDC(TCanvas* own) {
-    if (own && own->Handle()) {
-      FDC = own->Handle();
-      return;
-    }
-    const int ppi = Screen()->PixelsPerInch();
-    FDC = FMade = CreateImageDC(&FProbe, ppi, ppi);
-  }
-  ~TScreenDC() {
-    if (FMade) DeleteDC(FMade);
-  }
-  TScreenDC(const TScreenDC&) = delete;
-  TScreenDC& operator=(const TScreenDC&) = delete;
-  HDC Handle() const { return FDC; }
-
-private:
-  QImage FProbe{1, 1, QImage::Format_RGB32};
-  HDC FDC = 0;
-  HDC FMade = 0;
-};
-
 QString UpperLetters(QString text) {
   for (QChar& ch : text)
     if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - u'a' + u'A');
@@ -141,7 +113,7 @@ void TWmrBarCodeLabel::PrintLabel(TQelCanvas& canvas, const RECT& r, Integer spa
   painter->Vertical = vertical;
   const QString text = UpperLetters(FVariable->AsString());
   // Measured where the label shows itself, whatever the output's resolution.
-  const Integer len = painter->BarCodeLength(TScreenDC(Canvas()).Handle(), text);
+  const Integer len = painter->BarCodeLength(TLabelScreenDC(Canvas()).Handle(), text);
   const Integer bm = BorderMargin();
   Integer dx = bm, dy = bm, width = 0, height = 0;
   if (!vertical) {

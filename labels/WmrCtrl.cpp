@@ -1,4 +1,5 @@
 #include "labels/WmrCtrl.h"
+#include "labels/WmrCtrl_p.h"
 #include "labels/QelRtfC.h"
 #include "labels/WmrBarCode.h"
 #include "labels/WmrImage.h"
@@ -73,6 +74,19 @@ void WmrDrawBorder(TQelCanvas& canvas, const RECT& r, TWmrBorderType borderType,
 
 // ---- label base ----------------------------------------------------------------------------------
 
+TLabelScreenDC::TLabelScreenDC(TCanvas* own) {
+  if (own && own->Handle()) {
+    FDC = own->Handle();
+    return;
+  }
+  const int ppi = Screen()->PixelsPerInch();
+  FDC = FMade = CreateImageDC(&FProbe, ppi, ppi);
+}
+
+TLabelScreenDC::~TLabelScreenDC() {
+  if (FMade) DeleteDC(FMade);
+}
+
 QEL_DEFINE_CLASS(TWmrLabel, c) {
   using L = TWmrLabel;
   c.Enum("ClipType", &L::ClipType, &L::SetClipType, WmrClipTypesInfo).Default(ctDefault);
@@ -90,6 +104,7 @@ QEL_DEFINE_CLASS(TWmrLabel, c) {
   c.Event("LabelPrintWhen", &L::LabelPrintWhen);
   c.Event("OnBeforePrint", &L::OnBeforePrint);
   c.Event("OnAfterPrint", &L::OnAfterPrint);
+  c.Message(CM_TEXTCHANGED, &L::CMTextChanged);
 }
 
 TWmrLabel::TWmrLabel(TComponent* owner)
@@ -153,7 +168,39 @@ void TWmrLabel::SetBorderType(TWmrBorderType v) {
 void TWmrLabel::SetBorderMargin(Integer v) {
   if (v == FBorderMargin) return;
   FBorderMargin = v;
-  LabelChanged();
+  if (FAutoSize) AdjustSize();
+  else LabelChanged();
+}
+
+void TWmrLabel::SetAutoSize(bool v) {
+  if (v == FAutoSize) return;
+  FAutoSize = v;
+  AdjustSize();
+}
+
+void TWmrLabel::CMTextChanged(TMessage&) {
+  AdjustSize();
+  Invalidate();
+}
+
+void TWmrLabel::FontChanged() {
+  inherited::FontChanged();
+  AdjustSize();
+}
+
+void TWmrLabel::AdjustSize() {
+  if (!FAutoSize || !InState(csDesigning) || InState(csReading) || InState(csLoading)) return;
+  TWmrPage* page = Page();
+  if (!page || page->Printing()) return;
+  TLabelScreenDC dc(nullptr);
+  TCanvas canvas(dc.Handle());
+  canvas.SetFont(Font());
+  const Integer text = canvas.TextWidth(Caption());
+  TEXTMETRICW metrics{};
+  GetTextMetrics(canvas.Handle(), &metrics);
+  canvas.SetHandle(0);
+  SetBounds(Left(), Top(), text + 2 * FBorderMargin + metrics.tmMaxCharWidth,
+            std::abs(Font()->Height()) + 2 * FBorderMargin);
 }
 
 void TWmrLabel::SetShade(TQelShadePercent v) {

@@ -72,7 +72,8 @@ public:
   bool IsVisible() const { return FIsVisible; }
   void SetIsVisible(bool v) { FIsVisible = v; }
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool v) { FAutoSize = v; }
+  // At design time the label then takes the size of its caption.
+  void SetAutoSize(bool v);
   TBrush* Brush() const { return FBrush.get(); }
   void SetBrush(const TBrush* v);
   TPen* Pen() const { return FPen.get(); }
@@ -119,6 +120,11 @@ public:
 protected:
   void Loaded() override;
   void Paint() override;
+  void FontChanged() override;
+  void CMTextChanged(TMessage& message);
+  // The caption's width and the font's height, each with the border margin on both sides, and the
+  // font's widest character; only while the label is designed, not read, and not printing.
+  void AdjustSize();
   virtual void LabelChanged();
   void BeforePrint();
   void AfterPrint();

@@ -232,5 +232,37 @@ TEST_F(LabelTest, SingleBorderPixelsOnTheRaster) {
   EXPECT_FALSE(black(30, 20));
 }
 
+// ---- design-time sizing ------------------------------------------------------------------------
+
+// At design time a label with AutoSize takes its caption's width and its font's height, each with
+// the border margin on both sides; read from a stored form, outside the designer or without it
+// set, it keeps its size.
+TEST_F(LabelTest, AutoSizeFollowsCaptionFontAndMarginOnlyAtDesignTime) {
+  auto* label = MakeLabel(QStringLiteral("Sized"), 10, 10, 65, 17);
+  label->Font()->SetHeight(-13);
+  label->SetCaption(QStringLiteral("Total"));
+  label->SetAutoSize(true);
+  EXPECT_EQ(label->Width(), 65) << "outside the designer";
+  Form()->SetDesigning(true);
+  label->SetAutoSize(false);
+  label->SetAutoSize(true);
+  EXPECT_EQ(label->Height(), 13 + 4);
+  EXPECT_EQ(label->Left(), 10);
+  const Integer shortWidth = label->Width();
+  EXPECT_GT(shortWidth, 4);
+  label->SetCaption(QStringLiteral("Total of the quarter"));
+  const Integer longWidth = label->Width();
+  EXPECT_GT(longWidth, shortWidth);
+  label->SetBorderMargin(5);
+  EXPECT_EQ(label->Width(), longWidth + 6);
+  EXPECT_EQ(label->Height(), 13 + 10);
+  label->Font()->SetHeight(-20);
+  EXPECT_EQ(label->Height(), 20 + 10);
+  label->SetAutoSize(false);
+  label->SetCaption(QStringLiteral("T"));
+  EXPECT_EQ(label->Height(), 30) << "without AutoSize";
+  Form()->SetDesigning(false);
+}
+
 } // namespace
 } // namespace qel::test
