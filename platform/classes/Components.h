@@ -189,6 +189,8 @@ public:
   // Raises EReadError when the component is not of the property's class.
   virtual void SetComponent(TPersistent&, TComponent*) const {}
   virtual QString GetMethodName(const TPersistent&) const { return {}; }
+  // The class a component reference declares (descendants accepted); nullptr for other kinds.
+  virtual const TClassInfo* PropertyClass() const { return nullptr; }
 
   // Chained modifiers shared by every kind (typed ones are in Published.h).
   TPropInfo& SetStored(bool stored) { FStored = nullptr; FStoredFlag = stored; return *this; }

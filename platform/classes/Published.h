@@ -184,6 +184,7 @@ public:
   TComponentProp(QString name, std::function<C*(const T&)> get, std::function<void(T&, C*)> set)
       : Base(std::move(name), pkComponent), FGet(std::move(get)), FSet(std::move(set)) {}
   TComponent* GetComponent(const TPersistent& o) const override { return FGet(Base::Of(o)); }
+  const TClassInfo* PropertyClass() const override { return &C::StaticClass(); }
   void SetComponent(TPersistent& o, TComponent* c) const override {
     C* typed = dynamic_cast<C*>(c);
     if (c && !typed) published_detail::InvalidValue();
