@@ -14,6 +14,8 @@ constexpr Cardinal WM_NULL = 0x0000, WM_MOVE = 0x0003, WM_SIZE = 0x0005, WM_SETT
 constexpr WPARAM SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
                  SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6,
                  SB_BOTTOM = 7, SB_ENDSCROLL = 8;
+// Virtual key codes in WParam of WM_KEYDOWN.
+constexpr WPARAM VK_DELETE = 0x2E, VK_F11 = 0x7A;
 constexpr LRESULT DLGC_WANTARROWS = 1;
 // Notifications the controls send themselves.
 constexpr Cardinal CM_BASE = 0xB000, CM_PARENTFONTCHANGED = CM_BASE + 8, CM_PARENTCOLORCHANGED = CM_BASE + 9,

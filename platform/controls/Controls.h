@@ -24,6 +24,11 @@ inline constexpr TEnumInfo AlignmentInfo("TAlignment", AlignmentNames);
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 inline constexpr const char* BevelCutNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 inline constexpr TEnumInfo BevelCutInfo("TBevelCut", BevelCutNames);
+// The mouse button of a press or release, and the keys and buttons held meanwhile.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateFlag>;
+using TMouseEvent = TMethod<TObject*, TMouseButton, TShiftState, Integer, Integer>;
 enum TModalResultValue { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 using TModalResult = Integer;
 

@@ -289,8 +289,8 @@ TPropertyEditorPtr GetPropertyEditor(IDesigner* designer, std::vector<TPersisten
   const TPersistent* first = components.empty() ? nullptr : components.front();
   const TClassInfo* type = first ? PropertyTypeOf(*first, prop) : nullptr;
   const PropertyRegistration* best = nullptr;
-  // Nearer property class first, then nearer component class (any component counts as furthest),
-  // then a named registration; the later registration wins a tie.
+  // A registration for the component's class (the nearer the better) beats one for any component;
+  // then the nearer property class, then one naming the property; the later one wins a tie.
   constexpr int Far = std::numeric_limits<int>::max();
   int bestType = Far, bestClass = Far;
   bool bestNamed = false;
@@ -305,7 +305,7 @@ TPropertyEditorPtr GetPropertyEditor(IDesigner* designer, std::vector<TPersisten
       }
       if (!r.Name.isEmpty() && !SameText(r.Name, prop.Name())) continue;
       const bool named = !r.Name.isEmpty();
-      const bool better = dt < bestType || (dt == bestType && (dc < bestClass || (dc == bestClass && named >= bestNamed)));
+      const bool better = dc < bestClass || (dc == bestClass && (dt < bestType || (dt == bestType && named >= bestNamed)));
       if (!best || better) {
         best = &r;
         bestType = dt;

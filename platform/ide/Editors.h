@@ -109,8 +109,9 @@ void RegisterPropertyEditor(const TClassInfo& propertyType, const TClassInfo* co
                            return std::make_unique<E>(d, std::move(c), p);
                          });
 }
-// The editor for prop of the selected components: the registration nearest the property's class,
-// then nearest the first component's class, then one naming the property, the later one on a tie;
+// The editor for prop of the selected components: a registration for the first component's class
+// (the nearest class first) before one for any component, then the one nearest the property's
+// class, then one naming the property, the later one on a tie;
 // without a registration the kind's default (component references TComponentProperty, nested
 // objects TClassProperty). components must not be empty.
 TPropertyEditorPtr GetPropertyEditor(IDesigner* designer, std::vector<TPersistent*> components, const TPropInfo& prop);

@@ -43,21 +43,26 @@ TEST_P(EditorResolution, TheMostSpecificRegistrationWins) {
   RegisterPropertyEditor<MarkedEditor<2>>(TTestBand::StaticClass(), &TTestLabel::StaticClass(), QStringLiteral("target"));
   RegisterPropertyEditor<MarkedEditor<3>>(TTestBand::StaticClass(), &TTestBand::StaticClass(), QString());
   RegisterPropertyEditor<MarkedEditor<4>>(TControl::StaticClass(), &TTestLabel::StaticClass(), QString());
+  RegisterPropertyEditor<MarkedEditor<5>>(TControl::StaticClass(), &TTestReserve::StaticClass(), QString());
+  // Later than the named one, but naming nothing.
+  RegisterPropertyEditor<MarkedEditor<6>>(TTestBand::StaticClass(), &TTestLabel::StaticClass(), QString());
   TPersistent* instances[] = {Label1, Band1, Band1->ReserveSpace()};
   auto editor = EditorFor(instances[c.Instance], c.Property);
   const int got = dynamic_cast<MarkedEditor<1>*>(editor.get())   ? 1
                   : dynamic_cast<MarkedEditor<2>*>(editor.get()) ? 2
                   : dynamic_cast<MarkedEditor<3>*>(editor.get()) ? 3
                   : dynamic_cast<MarkedEditor<4>*>(editor.get()) ? 4
+                  : dynamic_cast<MarkedEditor<5>*>(editor.get()) ? 5
+                  : dynamic_cast<MarkedEditor<6>*>(editor.get()) ? 6
                                                                  : 0;
   EXPECT_EQ(got, c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Registrations, EditorResolution,
-    ::testing::Values(ResolutionCase{"NamedOnTheComponentClass", 0, "Target", 2},
+    ::testing::Values(ResolutionCase{"NamedAndNearestOnTheComponentClass", 0, "Target", 2},
                       ResolutionCase{"ComponentClassBeatsAnyComponent", 1, "Linked", 3},
-                      ResolutionCase{"AnyComponentWhenNoClassMatches", 2, "Band", 1},
+                      ResolutionCase{"ComponentClassBeatsANearerPropertyClass", 2, "Band", 5},
                       ResolutionCase{"PlainKindsKeepTheirDefault", 0, "Ratio", 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
