@@ -504,6 +504,54 @@ void TCustomPanel::AdjustClientRect(RECT& rect) const {
   rect.bottom -= inset;
 }
 
+namespace {
+// A bevel of width w just inside r: light above and left, dark below and right (reversed when lowered).
+void DrawBevel(TCanvas& canvas, RECT& r, TBevelCut cut, Integer w) {
+  if (cut == bvNone) return;
+  const TColor light = cut == bvLowered ? clBtnShadow : clBtnHighlight;
+  const TColor dark = cut == bvLowered ? clBtnHighlight : clBtnShadow;
+  for (Integer i = 0; i < w && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
+    if (cut != bvSpace) {
+      canvas.Pen()->SetColor(light);
+      canvas.MoveTo(r.left, r.bottom - 1);
+      canvas.LineTo(r.left, r.top);
+      canvas.LineTo(r.right - 1, r.top);
+      canvas.Pen()->SetColor(dark);
+      canvas.LineTo(r.right - 1, r.bottom - 1);
+      canvas.LineTo(r.left, r.bottom - 1);
+    }
+    ++r.left;
+    ++r.top;
+    --r.right;
+    --r.bottom;
+  }
+}
+} // namespace
+
+void TCustomPanel::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  RECT r{0, 0, Width(), Height()};
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(r);
+  canvas->Pen()->SetWidth(1);
+  DrawBevel(*canvas, r, FBevelOuter, FBevelWidth);
+  r.left += FBorderWidth;
+  r.top += FBorderWidth;
+  r.right -= FBorderWidth;
+  r.bottom -= FBorderWidth;
+  DrawBevel(*canvas, r, FBevelInner, FBevelWidth);
+  if (Caption().trimmed().isEmpty()) return;
+  canvas->SetFont(Font());
+  canvas->Brush()->SetStyle(bsClear);
+  const SIZE size = canvas->TextExtent(Caption());
+  const Integer x = FAlignment == taLeftJustify    ? r.left + 2
+                    : FAlignment == taRightJustify ? r.right - size.cx - 2
+                                                   : (r.left + r.right - size.cx) / 2;
+  canvas->TextRect(r, x, (r.top + r.bottom - size.cy) / 2, Caption());
+}
+
 QEL_DEFINE_CLASS(TPanel, c) {
   for (const char* name : {"Align", "Alignment", "BevelInner", "BevelOuter", "BevelWidth", "BorderWidth", "Caption",
                            "Color", "Font", "ParentColor", "ParentFont", "Visible", "OnClick", "OnResize"})
@@ -587,6 +635,14 @@ TScrollingWinControl::TScrollingWinControl(TComponent* owner)
     : TWinControl(owner),
       FHorzScrollBar(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
       FVertScrollBar(std::make_unique<TControlScrollBar>(this, sbVertical)) {}
+
+void TScrollingWinControl::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect({0, 0, Width(), Height()});
+}
 
 void TScrollingWinControl::ScrollBy(Integer dx, Integer dy) {
   if (dx == 0 && dy == 0) return;

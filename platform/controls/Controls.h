@@ -231,6 +231,8 @@ public:
   void SetAlignment(TAlignment v);
   // Border width plus one bevel width per bevel that is not bvNone, on every side.
   void AdjustClientRect(RECT& rect) const override;
+  // The colour, the bevels (raised: light above and left, shadow below and right) and the caption.
+  void Paint() override;
 
 private:
   TBevelCut FBevelInner = bvNone;
@@ -283,6 +285,8 @@ public:
   TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
   // Moves every child by (dx, dy).
   void ScrollBy(Integer dx, Integer dy);
+  // The background in the control's colour.
+  void Paint() override;
 
 protected:
   // WM_HSCROLL / WM_VSCROLL: a line is Increment, a page the client extent, SB_THUMBPOSITION and

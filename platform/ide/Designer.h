@@ -10,6 +10,17 @@
 
 namespace qel {
 
+// Sent by the designer to the designing control under the mouse on every move, before it acts:
+// LParam holds x (low 16 bits) and y (high 16 bits, both signed) in the control's coordinates. A
+// non-zero Result asks for the mouse: the control then gets the presses itself.
+constexpr Cardinal CM_DESIGNHITTEST = 0xB000 + 28;
+constexpr LPARAM MakePointParam(Integer x, Integer y) {
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                             static_cast<std::uint16_t>(x));
+}
+constexpr Integer PointParamX(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+constexpr Integer PointParamY(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+
 class IDesigner {
 public:
   virtual ~IDesigner() = default;

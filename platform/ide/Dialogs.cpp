@@ -8,6 +8,14 @@ bool AskYesNo(const QString& text, const QString& caption) {
   return Application()->MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+void ShowExceptionsAsMessages() {
+  Application()->OnException = TExceptionEvent([](TObject*, const std::exception& e) {
+    const auto* qe = dynamic_cast<const Exception*>(&e);
+    Application()->MessageBox(qe ? qe->Message() : QString::fromUtf8(e.what()), Application()->Title(),
+                              MB_OK | MB_ICONHAND);
+  });
+}
+
 Integer DefaultMessageBoxAnswer(Integer flags) {
   const Integer buttons = flags & 0xF;
   const Integer which = (flags & 0xF00) >> 8;  // 0: first button, 1: second, 2: third
@@ -20,6 +28,7 @@ Integer DefaultMessageBoxAnswer(Integer flags) {
 }
 
 TScriptedDialogs::TScriptedDialogs() {
+  ShowExceptionsAsMessages();
   Application()->SetMessageBoxService([this](const QString& text, const QString& caption, Integer flags) {
     Integer answer = DefaultMessageBoxAnswer(flags);
     if (!FAnswers.empty()) {
@@ -36,6 +45,7 @@ TScriptedDialogs::TScriptedDialogs() {
 }
 
 TScriptedDialogs::~TScriptedDialogs() {
+  Application()->OnException.Clear();
   Application()->SetMessageBoxService(nullptr);
   Application()->SetModalService(nullptr);
 }

@@ -12,10 +12,13 @@ namespace qel {
 void ShowMessage(const QString& text);
 // A question with Yes and No; true for Yes.
 bool AskYesNo(const QString& text, const QString& caption);
+// Errors that reach the application's handler are shown in a message box (as the designer does).
+void ShowExceptionsAsMessages();
 
 class TScriptedDialogs {
 public:
-  // Takes over the application's message box and modal services until destroyed.
+  // Takes over the application's message box and modal services until destroyed; errors reaching
+  // the application's handler are shown (and so recorded) as message boxes meanwhile.
   TScriptedDialogs();
   ~TScriptedDialogs();
   TScriptedDialogs(const TScriptedDialogs&) = delete;
