@@ -3,6 +3,7 @@
 // of every row, and prints the rows per second of each phase. It prints the resident memory at
 // the start of the walk, every fifth of the way and at the end, which stays flat because the
 // walk fetches one row at a time; the peak is printed last.
+#include "bench/BenchSupport.h"
 #include "platform/db/DbSqlQuery.h"
 
 #include <QCoreApplication>
@@ -21,15 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// kB of the process's resident set now (VmRSS) or at its peak (VmHWM).
-long StatusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(f, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return -1;
-}
+using qel::bench::StatusKb;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 

@@ -2,6 +2,7 @@
 // (default 50) into a page file, saves it, loads it and walks every record, printing the records
 // per second of each phase. While recording it prints the resident memory at 1,000 pages and at
 // the end, which stays flat because the page data spills to disk past its memory limit.
+#include "bench/BenchSupport.h"
 #include "output/QelFile.h"
 
 #include <QFileInfo>
@@ -17,15 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// kB of the process's resident set now (VmRSS) or at its peak (VmHWM).
-long StatusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(f, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return -1;
-}
+using qel::bench::StatusKb;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();

@@ -3,6 +3,7 @@
 // raster device, and draws the same pages straight through QPainter into a QPdfWriter: the floor
 // the platform allows. Prints pages per second of each, playback's ratio to the floor, and the
 // resident memory after 1,000 pages and at the end of each run (flat in the page count).
+#include "bench/BenchSupport.h"
 #include "output/QelFile.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiDevice.h"
@@ -24,14 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long StatusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(f, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return -1;
-}
+using qel::bench::StatusKb;
 
 QString LineText(int r, int p) { return QStringLiteral("Line %1 of page %2, amount 1,234.56").arg(r).arg(p); }
 
