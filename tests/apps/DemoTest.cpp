@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -14,6 +15,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qel::test {
 namespace {
@@ -114,6 +117,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReportCase{"invoice", 1 + kOrders, {"Harbour & Hill Trading Co.", "INVOICE", "Terms"}},
                       ReportCase{"sales", 1, {"Sales by region and customer", "Grand total, all regions"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The figure the database gives, as the listing formats it.
+QString GrandTotal() {
+  QString total;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("total"));
+    db.setDatabaseName(Demo().Path(QStringLiteral("demo.sqlite")));
+    QSqlQuery q(db);
+    // Whole cents, so that no floating sum decides the last digit.
+    if (db.open() && q.exec(QStringLiteral("SELECT SUM(CAST(ROUND(total * 100) AS INTEGER)) FROM orders")) && q.next())
+      total = QLocale(QLocale::English, QLocale::UnitedStates).toString(q.value(0).toLongLong() / 100.0, 'f', 2);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("total"));
+  return total;
+}
+
+TEST(DemoListingTest, GrandTotalInTheReportFooterIsTheDatabasesSum) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  const QString total = GrandTotal();
+  ASSERT_FALSE(total.isEmpty());
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Demo().Path(QStringLiteral("sales.pdf")),
+                                           QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+  const auto grand = std::find_if(lines.begin(), lines.end(),
+                                  [](const QString& l) { return l.contains(QStringLiteral("Grand total, all regions")); });
+  ASSERT_NE(grand, lines.end());
+  EXPECT_TRUE(grand->contains(total)) << grand->toStdString() << " lacks " << total.toStdString();
+}
 
 TEST(DemoDatabaseTest, MadeOnTheFirstRunWithTheOrdersAskedFor) {
   ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
