@@ -51,7 +51,7 @@ void DefineHandlers(TComponent& form) {
     if (!lines->Active()) lines->Open();
     if (start) {
       // A second pass starts the orders again, and the lines with them.
-      if (!lines->Eof() && lineOrder() > order) lines->First();
+      if (lines->Eof() || lineOrder() > order) lines->First();
       while (!lines->Eof() && lineOrder() < order) lines->Next();
     } else {
       lines->Next();

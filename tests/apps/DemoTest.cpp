@@ -148,6 +148,37 @@ TEST(DemoListingTest, GrandTotalInTheReportFooterIsTheDatabasesSum) {
   EXPECT_TRUE(grand->contains(total)) << grand->toStdString() << " lacks " << total.toStdString();
 }
 
+// Each invoice page's "Total due" line against the order's total in the database: the total
+// label sums the order's lines from the sub-data band, the database holds its own sum.
+TEST(DemoInvoiceTest, EachInvoiceTotalsItsOwnLines) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  QStringList expected;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("orders"));
+    db.setDatabaseName(Demo().Path(QStringLiteral("demo.sqlite")));
+    QSqlQuery q(db);
+    ASSERT_TRUE(db.open() && q.exec(QStringLiteral("SELECT CAST(ROUND(total * 100) AS INTEGER) FROM orders ORDER BY id")));
+    while (q.next())
+      expected << QLocale(QLocale::English, QLocale::UnitedStates).toString(q.value(0).toLongLong() / 100.0, 'f', 2);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("orders"));
+  ASSERT_EQ(expected.size(), kOrders);
+  for (int order = 1; order <= kOrders; ++order) {
+    SCOPED_TRACE(order);
+    // The cover comes first: order N is on page N + 1.
+    const QString page = QString::number(order + 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"),
+                                             page, Demo().Path(QStringLiteral("invoice.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const auto due = std::find_if(lines.begin(), lines.end(),
+                                  [](const QString& l) { return l.contains(QStringLiteral("Total due")); });
+    ASSERT_NE(due, lines.end());
+    EXPECT_TRUE(due->contains(expected[order - 1])) << due->toStdString() << " lacks " << expected[order - 1].toStdString();
+  }
+}
+
 TEST(DemoDatabaseTest, MadeOnTheFirstRunWithTheOrdersAskedFor) {
   ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
   {
