@@ -160,6 +160,22 @@ DemoReportResult RunDemoReport(const DemoReportSpec& spec, const QString& report
   timer.restart();
   PrintPdf(file, pdf, base + QStringLiteral(".pdf"));
   result.PrintSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+
+  if (spec.Rtf) {
+    // The same definition run again as a rich-text document.
+    const QString rtfPath = base + QStringLiteral(".rtf");
+    QFile::remove(rtfPath);
+    page->SetOutputType(otRichText);
+    page->SetRtfFile(rtfPath);
+    Application()->OnException = TExceptionEvent([&errors](TObject*, const std::exception& e) {
+      errors << QString::fromUtf8(e.what());
+    });
+    report->Run();
+    Application()->OnException.Clear();
+    if (!errors.isEmpty())
+      throw Exception(QStringLiteral("%1 as RTF: %2").arg(spec.Name, errors.join(QStringLiteral("; "))));
+    if (!QFile::exists(rtfPath)) throw Exception(QStringLiteral("%1 wrote no RTF document").arg(spec.Name));
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 //   NAME-listing.txt             each Qel file's record listing (the qeldump format)
 //   NAME.pdf                     each Qel file printed through the PDF printer
 //   NAME-pageN.png               its first pages played on the raster device at 96 dpi
+//   sales.rtf                    the listing run again as an RTF document
 #include "apps/qeldemo/DemoDatabase.h"
 #include "apps/qeldemo/DemoReports.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
                 qPrintable(dir), db.Customers, db.Orders, db.Lines);
     const DemoReportSpec specs[] = {
         {QStringLiteral("invoice"), 2, false},
-        {QStringLiteral("sales"), 1, false},
+        {QStringLiteral("sales"), 1, true},
     };
     for (const DemoReportSpec& spec : specs) {
       const DemoReportResult r = RunDemoReport(spec, parser.value(reports), dir);

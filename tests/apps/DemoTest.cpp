@@ -148,6 +148,34 @@ TEST(DemoListingTest, GrandTotalInTheReportFooterIsTheDatabasesSum) {
   EXPECT_TRUE(grand->contains(total)) << grand->toStdString() << " lacks " << total.toStdString();
 }
 
+// LibreOffice reads the listing's RTF document: converted to plain text it holds the grand total.
+TEST(DemoListingTest, RtfDocumentOpensInLibreOfficeWithTheGrandTotal) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  QTemporaryDir converted;
+  QProcess office;
+  // A profile of its own, so that parallel runs and a user's own LibreOffice do not meet.
+  office.start(QStringLiteral("soffice"),
+               {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                QStringLiteral("-env:UserInstallation=file://") + converted.filePath(QStringLiteral("profile")),
+                QStringLiteral("--convert-to"), QStringLiteral("txt:Text"), QStringLiteral("--outdir"), converted.path(),
+                Demo().Path(QStringLiteral("sales.rtf"))});
+  if (!office.waitForStarted(30000)) {
+    if (InCi()) FAIL() << "LibreOffice (soffice) is not installed";
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  ASSERT_TRUE(office.waitForFinished(180000));
+  ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+  QFile text(converted.filePath(QStringLiteral("sales.txt")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << "LibreOffice made no text of sales.rtf";
+  const QString all = QString::fromUtf8(text.readAll());
+  const QStringList lines = all.split(QLatin1Char('\n'));
+  const auto grand = std::find_if(lines.begin(), lines.end(),
+                                  [](const QString& l) { return l.contains(QStringLiteral("Grand total, all regions")); });
+  ASSERT_NE(grand, lines.end()) << all.left(2000).toStdString();
+  EXPECT_TRUE(grand->contains(GrandTotal())) << grand->toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("Sales by region and customer")));
+}
+
 // Each invoice page's "Total due" line against the order's total in the database: the total
 // label sums the order's lines from the sub-data band, the database holds its own sum.
 TEST(DemoInvoiceTest, EachInvoiceTotalsItsOwnLines) {
