@@ -2,6 +2,7 @@
 // opens it in a viewer window (offscreen unless a display is given) and shows pages 1, PAGES / 2
 // and PAGES, printing for each the time from the request to the painted page, with the resident
 // memory after loading and at the end. The target is under 50 ms a page.
+#include "bench/BenchSupport.h"
 #include "output/QelFile.h"
 #include "viewer/QelViewer.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long StatusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(f, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return -1;
-}
+using qel::bench::StatusKb;
 
 void WriteFile(const QString& name, int pages) {
   qel::TQelQelFile f;
