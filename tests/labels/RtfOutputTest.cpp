@@ -223,7 +223,9 @@ TEST_F(RtfTest, RunWritesEveryBandOnceInReportOrder) {
     SCOPED_TRACE(text);
     const qsizetype found = doc.indexOf(text, at);
     ASSERT_GE(found, 0) << "missing or out of order in " << doc.toStdString();
-    if (unique) EXPECT_EQ(doc.indexOf(text, found + 1), -1) << "written twice";
+    if (unique) {
+      EXPECT_EQ(doc.indexOf(text, found + 1), -1) << "written twice";
+    }
     at = found + 1;
   }
 }
