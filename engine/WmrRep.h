@@ -337,6 +337,12 @@ public:
   Integer PageHeight() const;
   // The next band prints at (x, y) of the printable area.
   void Position(Integer x, Integer y);
+  // Drawing relative to the current position, on pages inside the print range only.
+  void MoveTo(Integer x, Integer y);
+  void LineTo(Integer x, Integer y);
+  void FillRect(const RECT& rect);
+  Integer LeftMarginPixels() const;
+  Integer TopMarginPixels() const;
   Integer XPos() const { return FxPos; }
   void SetXPos(Integer v) { FxPos = v; }
   Integer YPos() const { return FyPos; }
@@ -395,6 +401,10 @@ public:
   TWmrLevel* HeadLevel() const override;
   TWmrLevel* PageHeadLevel() const override;
   TQelDataSourceManager* DataSourceManager() const override { return FDataSourceManager.get(); }
+
+  // Whether anything on the page refers to the variable: a label (through any of its published
+  // references), a total variable totalling it, or a group breaking on it.
+  bool VarUsed(const TWmrVar* var) const;
 
   // The page's main data: the data source's dataset, else the dataset set in code.
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
@@ -691,12 +701,18 @@ public:
   void StartPrint();
   Integer SpendHeight(TWmrPage* page, Integer space);
   void FinishedPrint() { FBandState.Exclude(bsPrinting); }
-  // A fixed band or a page footer: its labels at the page's position.
+  // A fixed band or a page footer: its background, border and labels at the page's position.
   void Print(TWmrPage* page);
   // One slice of a stretching band in space pixels; returns the height used.
   virtual Integer PrintHeight(TWmrPage* page, Integer space);
   // The band's paragraphs in the run's document: one per row, until every label has ended.
   void PrintRtf(TWmrPage* page, TWmrRtfFile& rtf);
+  // Around the labels of a slice: on a page outside the print range the output goes nowhere, so
+  // the labels use up their content without drawing it.
+  void PushDest(TWmrPage* page);
+  void PopDest(TWmrPage* page);
+  TBrush* Brush() const { return FBrush.get(); }
+  TPen* Pen() const { return FPen.get(); }
   void BeforePrint();
   void AfterPrint();
 
@@ -736,6 +752,9 @@ private:
   bool FKeepTogether = false;
   bool FSaveNewPage = false;
   TQelShadePercent FShade = spNone;
+  std::unique_ptr<TBrush> FBrush = std::make_unique<TBrush>();
+  std::unique_ptr<TPen> FPen = std::make_unique<TPen>();
+  TQelDestination FSaveOutputDest = adQelFile;
 };
 
 // A band printed with the band it hangs on, above or below it.

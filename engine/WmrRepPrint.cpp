@@ -1,6 +1,8 @@
 // The page's print engine: the detail step with its group breaks, band lists, one band, the
 // height test and the page break with its footer, overlays, border and page header.
 #include "engine/WmrRep.h"
+#include "engine/WmrBorder.h"
+#include "data/WmrTotal.h"
 #include "engine/WmrRep_p.h"
 #include "data/WmrLevels.h"
 #include "output/QelCanvas.h"
@@ -33,8 +35,27 @@ void TWmrPage::RemoveOneLevel(TWmrLevel* level) {
 
 // ---- measures ------------------------------------------------------------------------------------
 
-Integer TWmrPage::BottomLimit() const {
-  return PageHeight() + static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->TopMargin()));
+Integer TWmrPage::LeftMarginPixels() const {
+  return static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->LeftMargin()));
+}
+
+Integer TWmrPage::TopMarginPixels() const {
+  return static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->TopMargin()));
+}
+
+Integer TWmrPage::BottomLimit() const { return PageHeight() + TopMarginPixels(); }
+
+void TWmrPage::MoveTo(Integer x, Integer y) {
+  if (FCanvas && PrintOk()) FCanvas->MoveTo(x + FxPos, y + FyPos);
+}
+
+void TWmrPage::LineTo(Integer x, Integer y) {
+  if (FCanvas && PrintOk()) FCanvas->LineTo(x + FxPos, y + FyPos);
+}
+
+void TWmrPage::FillRect(const RECT& rect) {
+  if (FCanvas && PrintOk())
+    FCanvas->FillRect(RECT{rect.left + FxPos, rect.top + FyPos, rect.right + FxPos, rect.bottom + FyPos});
 }
 
 Integer TWmrPage::GetPageFootHeight() const { return FGroupPageState.Contains(gpsPrintHead) ? 0 : FPFHeight; }
@@ -46,6 +67,21 @@ bool TWmrPage::GetPrintOk() {
     return false;
   }
   return true;
+}
+
+bool TWmrPage::VarUsed(const TWmrVar* var) const {
+  if (!var) return false;
+  if (FLabels)
+    for (TControl* label : *FLabels)
+      for (const TPropInfo* prop : label->ClassInfo().Properties())
+        if (prop->Kind() == pkComponent && prop->GetComponent(*label) == var) return true;
+  if (FTotalVars)
+    for (TControl* c : *FTotalVars)
+      if (auto* total = dynamic_cast<TWmrTotalvar*>(c); total && total->Variable() == var) return true;
+  if (FGroups)
+    for (TWmrGroup* g : *FGroups)
+      if (g->Variable() == var) return true;
+  return false;
 }
 
 // ---- detail step ---------------------------------------------------------------------------------
@@ -327,7 +363,7 @@ void TWmrPage::PrintPageFoot() {
     for (TWmrBand* b : list) {
       Position(0, PageHeight() - FPFHeight + sum);
       if (FRtf) b->PrintRtf(this, *FRtf);
-      else if (b->PrintOk()) b->Print(this);
+      else b->Print(this);
       if (b->PrintVisible()) sum += b->Height();
     }
   }
@@ -356,18 +392,43 @@ void TWmrPage::PrintOverLays(bool first) {
 void TWmrPage::PrintBorder() {
   FFirstBorder = false;
   if (FBorderType != btSingle || FOutputType != otNormal || !FCanvas || !PrintOk()) return;
-  const Integer left = static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->LeftMargin()));
-  const Integer top = static_cast<Integer>(Round(PixelsPerInch() * FPageSetup->TopMargin()));
-  FCanvas->Rectangle(left, top, left + PageWidth() - 1, top + PageHeight());
+  const Integer left = LeftMarginPixels(), top = TopMarginPixels();
+  WmrDrawBorder(*FCanvas, RECT{left, top, left + PageWidth() - 1, top + PageHeight()}, FBorderType, false);
 }
 
 // ---- bands ---------------------------------------------------------------------------------------
 
+namespace {
+RECT Bounds(Integer left, Integer top, Integer width, Integer height) {
+  return RECT{left, top, left + width, top + height};
+}
+} // namespace
+
+// Shading, then the colour fill one pixel below the band's top, then the border: shading,
+// fill and border rectangles as the band has always drawn them.
 void TWmrBand::Print(TWmrPage* page) {
+  if (!GetPrintOk()) return;
   BeforePrint();
   FBandState.Include(bsPrinting);
-  if (page->PrintOk())
+  if (page->PrintOk()) {
+    if (TQelCanvas* canvas = page->Canvas()) {
+      const Integer width = page->PageWidth() + page->LeftMarginPixels() - page->XPos() - 1;
+      const RECT band = Bounds(page->XPos(), page->YPos(), width, Height());
+      if (FShade != spNone) {
+        if (Font()) canvas->SetFont(*Font());
+        canvas->Brush().SetColor(clWhite);
+        canvas->Brush().SetStyle(bsSolid);
+        canvas->ShadeRect(RECT{band.left + 1, band.top + 1, band.right - 1, band.bottom - 1}, FShade);
+        canvas->Brush().SetStyle(bsClear);
+      }
+      canvas->Pen().Assign(FPen.get());
+      FBrush->SetColor(Color());
+      canvas->Brush().Assign(FBrush.get());
+      if (Color() != clWhite) page->FillRect(Bounds(0, 1, width, Height()));
+      WmrDrawBorder(*canvas, band, FBorderType, false);
+    }
     for (TWmrBandLabel* label : ChildLabels()) label->Print(page, Height());
+  }
   FBandState.Exclude(bsPrinting);
   AfterPrint();
 }
@@ -377,19 +438,56 @@ Integer TWmrBand::PrintHeight(TWmrPage* page, Integer space) {
     FEndPrint = true;
     return 0;
   }
-  const std::vector<TWmrBandLabel*> labels = ChildLabels();
   Integer h = 0;
-  for (TWmrBandLabel* label : labels)
-    if (!label->EndPrint()) h = std::max(h, label->SpendHeight(page, space));
-  if (h > 0 && page->PrintOk() && FFirstPass) h = std::max(h, Height());
-  if (labels.empty() && FFirstPass) h = Height();
-  for (TWmrBandLabel* label : labels) h = std::max(h, label->PrintHeight(page, space, h));
-  bool all = true;
-  for (TWmrBandLabel* label : labels) all = all && label->EndPrint();
-  if (all) FEndPrint = true;
+  const bool fresh = page->LastPagePos() == page->YPos();
+  if (fresh || Height() <= space) {
+    const std::vector<TWmrBandLabel*> labels = ChildLabels();
+    for (TWmrBandLabel* label : labels)
+      if (!label->EndPrint()) h = std::max(h, label->SpendHeight(page, space));
+    if (h > 0 && page->PrintOk()) {
+      if (FFirstPass) h = std::max(h, Height());
+      if (TQelCanvas* canvas = page->Canvas()) {
+        if (FShade != spNone) {
+          canvas->Brush().SetColor(clWhite);
+          canvas->Brush().SetStyle(bsSolid);
+          canvas->ShadeRect(Bounds(page->XPos() + 1, page->YPos() + 1, page->PageWidth() - 2, h - 2), FShade);
+          canvas->Brush().SetStyle(bsClear);
+        }
+        canvas->Pen().Assign(FPen.get());
+        FBrush->SetColor(Color());
+        canvas->Brush().Assign(FBrush.get());
+        if (Color() != clWhite)
+          page->FillRect(Bounds(0, 1, page->PageWidth() + page->LeftMarginPixels() - page->XPos() - 1, h));
+        WmrDrawBorder(*canvas, Bounds(page->XPos(), page->YPos(), page->PageWidth() - 1, h), FBorderType, false);
+      }
+    }
+    PushDest(page);
+    try {
+      for (TWmrBandLabel* label : labels) h = std::max(h, label->PrintHeight(page, space, h));
+    } catch (...) {
+      PopDest(page);
+      throw;
+    }
+    PopDest(page);
+    bool all = true;
+    for (TWmrBandLabel* label : labels) all = all && label->EndPrint();
+    if (all) FEndPrint = true;
+    if (FFirstPass) h = std::max(h, Height());
+  }
   FFirstPass = false;
   if (FEndPrint) AfterPrint();
   return h;
+}
+
+void TWmrBand::PushDest(TWmrPage* page) {
+  TQelOutput* job = page->PrintTo();
+  if (!job) return;
+  FSaveOutputDest = job->Destination();
+  if (!page->PrintOk()) job->SetDestination(adNoWhere);
+}
+
+void TWmrBand::PopDest(TWmrPage* page) {
+  if (TQelOutput* job = page->PrintTo()) job->SetDestination(FSaveOutputDest);
 }
 
 } // namespace qel

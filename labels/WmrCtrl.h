@@ -3,6 +3,7 @@
 // border routine shared with bands and the page, and the text labels (single line and memo).
 #include "data/WmrData.h"
 #include "data/WmrVar.h"
+#include "engine/WmrBorder.h"
 #include "engine/WmrRep.h"
 #include "output/QelMemoU.h"
 #include "platform/controls/Controls.h"
@@ -30,10 +31,6 @@ inline constexpr TEnumInfo WmrHorizontalAlignInfo("TWmrHorizontalAlign", WmrHori
 
 using TWmrLabelPrintWhenEvent = TMethod<TWmrLabel*, bool&>;
 using TWmrLabelPrintEvent = TMethod<TWmrLabel*>;
-
-// Borders of labels, bands and the page. Design draws the dotted or silver outline the designer
-// shows for borders that do not print.
-void WmrDrawBorder(TQelCanvas& canvas, const RECT& rect, TWmrBorderType borderType, bool design);
 
 class TWmrLabel : public TGraphicControl, public TWmrBandLabel {
   QEL_CLASS(TWmrLabel, TGraphicControl)

@@ -3,12 +3,28 @@
 #include "data/QelDS.h"
 #include "data/WmrTotal.h"
 #include "data/WmrVarKinds.h"
+#include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
 #include "platform/db/DbMemory.h"
 
 #include <gtest/gtest.h>
 
 namespace qel::test {
+
+// A label that refers to a variable through a published property of its own.
+class TRefLabel : public TControl {
+  QEL_CLASS(TRefLabel, TControl)
+public:
+  explicit TRefLabel(TComponent* owner) : TControl(owner) {}
+  TWmrVar* Shown() const { return FShown; }
+  void SetShown(TWmrVar* v) { FShown = v; }
+
+private:
+  TWmrVar* FShown = nullptr;
+};
+
+QEL_DEFINE_CLASS(TRefLabel, c) { c.Component("Shown", &TRefLabel::Shown, &TRefLabel::SetShown); }
+
 namespace {
 
 // The report page as the host of levels, variables and guides.
@@ -90,6 +106,36 @@ TEST_F(PageVariablesTest, GuideFallsBackToTheDetailBandsLevel) {
   Form()->FindComponent("HeadLevel")->Free();
   EXPECT_EQ(guide->UpdateLevel(), Form()->FindComponent("DetailLevel"));
 }
+
+struct UseCase {
+  const char* name;
+  enum { Nothing, Label, Total, Group } by;
+};
+
+class VarUsedTest : public PageVariablesTest, public ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(VarUsedTest, FindsEveryKindOfReference) {
+  auto* amount = AddVar<TWmrDBVar>("Amount");
+  auto* other = AddVar<TWmrDBVar>("Other");
+  switch (GetParam().by) {
+  case UseCase::Nothing: break;
+  case UseCase::Label: {
+    auto* label = NewComponent<TRefLabel>(Form());
+    label->SetShown(amount);
+    page->InsertLabel(label);
+    break;
+  }
+  case UseCase::Total: AddVar<TWmrTotalvar>("Sum")->SetVariable(amount); break;
+  case UseCase::Group: MakeGroup(page, QStringLiteral("G"), 0)->SetVariable(amount); break;
+  }
+  EXPECT_EQ(page->VarUsed(amount), GetParam().by != UseCase::Nothing);
+  EXPECT_FALSE(page->VarUsed(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(References, VarUsedTest,
+                         ::testing::Values(UseCase{"Nothing", UseCase::Nothing}, UseCase{"Label", UseCase::Label},
+                                           UseCase{"Total", UseCase::Total}, UseCase{"Group", UseCase::Group}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qel::test

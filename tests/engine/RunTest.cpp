@@ -39,8 +39,7 @@ public:
   Integer PrintHeight(TWmrPage* page, Integer space, Integer) override {
     Integer y = 0;
     while (FDone < Lines && (space < 0 || y + 10 <= space)) {
-      if (page->PrintOk())
-        page->Canvas()->Textout(page->XPos(), page->YPos() + y, Text() + QStringLiteral(" line ") + QString::number(FDone + 1));
+      page->Canvas()->Textout(page->XPos(), page->YPos() + y, Text() + QStringLiteral(" line ") + QString::number(FDone + 1));
       ++FDone;
       y += 10;
     }
@@ -612,6 +611,59 @@ TEST_P(SkipFailureTest, EndsThatWalkAfterOneMessage) {
 INSTANTIATE_TEST_SUITE_P(Walks, SkipFailureTest,
                          ::testing::Values(SkipFailCase{"OnThePage", true, 1}, SkipFailCase{"OnTheSubDataBand", false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing records of a page, without their arguments.
+QStringList RecordNames(const QString& fileName, int page) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  TMemoryStream m;
+  m.WriteBytes(f.readAll());
+  m.SetPosition(0);
+  QString all;
+  QTextStream out(&all);
+  QelDumpStream(m, out);
+  out.flush();
+  QStringList names;
+  int at = 0;
+  for (const QString& line : all.split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("page "))) ++at;
+    else if (at == page && !line.isEmpty() && line[0].isDigit()) names << line.section(QLatin1Char(' '), 1, 1);
+  }
+  return names;
+}
+
+// Shading first, then the colour fill one pixel lower, then the four strips of the border, then
+// the labels; out of the print range nothing is drawn but the band's events still fire.
+TEST_F(RunTest, BandDrawsShadeFillBorderThenLabelsOnlyInsideTheRange) {
+  Rows(4);
+  Page->Detail()->SetColor(clYellow);
+  Page->Detail()->SetShade(spMedium);
+  Page->Detail()->SetBorderType(btSingle);
+  int events = 0;
+  Page->Detail()->OnBeforePrint = TWmrBandPrintEvent([&](TWmrBand*) { ++events; });
+  Page->Detail()->OnAfterPrint = TWmrBandPrintEvent([&](TWmrBand*) { ++events; });
+  Page->PageSetup()->SetRangeStart(2);
+  Report->Run();
+  EXPECT_EQ(events, 8);
+  const QStringList drawn = RecordNames(FileName, 1).filter(QRegularExpression(QStringLiteral("^(ShadeRect|FillRect|Textout)$")));
+  EXPECT_EQ(drawn, QStringList({"Textout", "ShadeRect", "FillRect", "FillRect", "FillRect", "FillRect", "FillRect",
+                                "Textout", "Textout"}));
+  EXPECT_EQ(Pages(), QStringList({"0:PH 2 50:D4 250:PF 2"}));
+}
+
+// The labels of a stretching band use up their lines on a page outside the range without
+// drawing them.
+TEST_F(RunTest, StretchingBandOutsideTheRangeConsumesItsLines) {
+  Rows(1);
+  Page->Detail()->SetStretch(true);
+  static_cast<TTextLabel*>((*Page->Detail()->Labels())[0])->Lines = 45;
+  Page->PageSetup()->SetRangeStart(2);
+  Report->Run();
+  const QStringList pages = Pages();
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("0:PH 2 50:D1 line 21 "))) << pages[0].toStdString();
+  EXPECT_TRUE(pages[1].contains(QStringLiteral("D1 line 45"))) << pages[1].toStdString();
+}
 
 TEST_F(RunTest, EventOrderOfARun) {
   Rows(1);
