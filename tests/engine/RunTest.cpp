@@ -62,6 +62,20 @@ QEL_DEFINE_CLASS(TTextLabel, c) {}
 
 namespace {
 
+// The record listing of a Qel file.
+QString Listing(const QString& fileName) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  TMemoryStream m;
+  m.WriteBytes(f.readAll());
+  m.SetPosition(0);
+  QString all;
+  QTextStream out(&all);
+  QelDumpStream(m, out);
+  out.flush();
+  return all;
+}
+
 class RunTest : public EngineTest {
 protected:
   void SetUp() override {
@@ -101,15 +115,8 @@ protected:
   }
   // Each recorded page as "y:text" entries, the page's texts in drawing order.
   QStringList Pages() const {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("no file")};
-    TMemoryStream m;
-    m.WriteBytes(f.readAll());
-    m.SetPosition(0);
-    QString all;
-    QTextStream out(&all);
-    QelDumpStream(m, out);
-    out.flush();
+    if (!QFile::exists(FileName)) return {QStringLiteral("no file")};
+    const QString all = Listing(FileName);
     QStringList pages;
     static const QRegularExpression text(QStringLiteral("(-?\\d+) (-?\\d+) \"([^\"]*)\""));
     for (const QString& line : all.split(QLatin1Char('\n'))) {
@@ -614,18 +621,9 @@ INSTANTIATE_TEST_SUITE_P(Walks, SkipFailureTest,
 
 // The drawing records of a page, without their arguments.
 QStringList RecordNames(const QString& fileName, int page) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  TMemoryStream m;
-  m.WriteBytes(f.readAll());
-  m.SetPosition(0);
-  QString all;
-  QTextStream out(&all);
-  QelDumpStream(m, out);
-  out.flush();
   QStringList names;
   int at = 0;
-  for (const QString& line : all.split(QLatin1Char('\n'))) {
+  for (const QString& line : Listing(fileName).split(QLatin1Char('\n'))) {
     if (line.startsWith(QStringLiteral("page "))) ++at;
     else if (at == page && !line.isEmpty() && line[0].isDigit()) names << line.section(QLatin1Char(' '), 1, 1);
   }
