@@ -1,5 +1,6 @@
 #include "engine/WmrRep.h"
 
+#include "engine/WmrBtn.h"
 #include "engine/WmrRep_p.h"
 
 #include "platform/classes/Published.h"
@@ -173,7 +174,7 @@ void RegisterWmrRepClasses() {
                    &TWmrBand::StaticClass(), &TWmrSubBand::StaticClass(), &TWmrSubDataBand::StaticClass(),
                    &TWmrDataHeadBand::StaticClass(), &TWmrDataFootBand::StaticClass(),
                    &TWmrOverlayBand::StaticClass(), &TWmrGroup::StaticClass(), &TWmrLevel::StaticClass(),
-                   &TWmrDSGuide::StaticClass()});
+                   &TWmrDSGuide::StaticClass(), &TWmrReportButton::StaticClass()});
 }
 
 namespace {
