@@ -534,6 +534,11 @@ void TWmrPage::RepeatPrintBand(TWmrBand* band) {
       const Integer h = band->PrintHeight(this, space);
       FyPos += h;
       if (h == 0 && fresh) break;
+      if (h == 0 && !band->EndPrint()) {
+        const Integer before = FyPos;
+        NewPage();
+        if (FyPos == before && FLastPagePos != FyPos) break;
+      }
     } while (!band->EndPrint());
     band->FinishedPrint();
     return;

@@ -296,6 +296,13 @@ void TWmrPage::PrintBand(TWmrBand* band, bool pageFootBand) {
     const Integer h = band->PrintHeight(this, space);
     if (!FContinuous) FyPos += h;
     if ((h == 0 && fresh) || FAbortPrinting) break;
+    // A band that does not fit the room left takes nothing; the room may still be above the
+    // height test's limit, so the page is broken here, else the loop would ask for ever.
+    if (h == 0 && !band->EndPrint()) {
+      const Integer before = FyPos;
+      NewPage();
+      if (FyPos == before && FLastPagePos != FyPos) break;
+    }
   } while (!band->EndPrint());
   band->FinishedPrint();
 }
