@@ -8,6 +8,13 @@
 #include "output/QelDump.h"
 #include "platform/classes/Published.h"
 #include "platform/db/DbMemory.h"
+#include "platform/printers/PrnCups.h"
+#include "platform/printers/PrnPdf.h"
+#include "platform/printers/Printers.h"
+#include "tests/platform/printers/PrintersTestSupport.h"
+
+#include <QDateTime>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -661,6 +668,59 @@ TEST_F(RunTest, StretchingBandOutsideTheRangeConsumesItsLines) {
   ASSERT_EQ(pages.size(), 2);
   EXPECT_TRUE(pages[0].startsWith(QStringLiteral("0:PH 2 50:D1 line 21 "))) << pages[0].toStdString();
   EXPECT_TRUE(pages[1].contains(QStringLiteral("D1 line 45"))) << pages[1].toStdString();
+}
+
+// Runs to real printers: the PDF file printer and the private CUPS daemon's test queue. The pages
+// go through the playback to the process printer, not into a Qel file.
+class PrinterRunTest : public RunTest {
+protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    Page->PageSetup()->SetDestination(destPrinter);
+    Title = QStringLiteral("Qel run %1 %2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    Page->SetDescription(Title);
+    Rows(7);
+  }
+  void TearDown() override {
+    if (qel::Printer().Printing()) qel::Printer().Abort();
+    qel::Printer().SetBackends({});
+    RunTest::TearDown();
+  }
+  static void Use(std::unique_ptr<TPrinterBackend> backend) {
+    std::vector<std::unique_ptr<TPrinterBackend>> backends;
+    backends.push_back(std::move(backend));
+    qel::Printer().SetBackends(std::move(backends));
+  }
+  QString Title;
+};
+
+TEST_F(PrinterRunTest, PdfPrinterGetsEveryPageOfTheRun) {
+  QTemporaryDir out;
+  Use(std::make_unique<TPdfPrinterBackend>(out.path(), QStringLiteral("PDF File"), DMPAPER_LETTER));
+  Report->Run();
+  const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")});
+  ASSERT_EQ(pdfs.size(), 1);
+  const test::PdfInfo info = test::ReadPdfInfo(out.filePath(pdfs[0]));
+  ASSERT_TRUE(info.Ok) << "pdfinfo (poppler-utils) could not read " << pdfs[0].toStdString();
+  EXPECT_EQ(info.Pages, 3);
+  EXPECT_FALSE(QFile::exists(FileName));
+}
+
+TEST_F(PrinterRunTest, CupsTestQueueGetsOneJobWithEveryPage) {
+  if (!test::CupsTestDaemonRunning()) {
+    if (test::InCi()) FAIL() << "the CUPS test daemon is not running at " << test::CupsTestSocket().toStdString();
+    GTEST_SKIP() << "the CUPS test daemon is not running (scripts/test-services start)";
+  }
+  qunsetenv("LPDEST");
+  qunsetenv("PRINTER");
+  Use(std::make_unique<TCupsPrinterBackend>(test::CupsTestSocket()));
+  const qsizetype index = qel::Printer().Printers().indexOf(QStringLiteral("QelTest"));
+  ASSERT_GE(index, 0);
+  qel::Printer().SetPrinterIndex(static_cast<Integer>(index));
+  Report->Run();
+  const QStringList jobs = test::WaitForCupsJobs(Title, 1);
+  ASSERT_EQ(jobs.size(), 1);
+  EXPECT_EQ(test::ReadPdfInfo(jobs[0] + QStringLiteral(".pdf")).Pages, 3);
 }
 
 TEST_F(RunTest, EventOrderOfARun) {
