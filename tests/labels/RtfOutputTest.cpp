@@ -2,6 +2,8 @@
 // runs of a report into one document.
 #include "tests/labels/RtfTestSupport.h"
 
+#include "data/WmrTotal.h"
+#include "data/WmrVarKinds.h"
 #include "labels/QelRtfC.h"
 #include "labels/WmrBarCode.h"
 #include "labels/WmrImage.h"
@@ -227,6 +229,47 @@ TEST_F(RtfTest, RunWritesEveryBandOnceInReportOrder) {
       EXPECT_EQ(doc.indexOf(text, found + 1), -1) << "written twice";
     }
     at = found + 1;
+  }
+}
+
+// Variables follow the records in a document as on pages: each detail its own value, the
+// footer the total of them all.
+TEST_F(RtfTest, RunWritesVariablesAndTheFootersTotal) {
+  Table->FieldDefs().Add(QStringLiteral("Amount"), ftInteger);
+  for (auto [name, amount] : {std::pair{"Ann", 5}, std::pair{"Bob", 7}, std::pair{"Cy", 30}})
+    Table->AppendRecord({QString::fromLatin1(name), amount});
+  Table->SetActive(false);
+  auto* source = NewComponent<TDataSource>(Form());
+  source->SetDataSet(Table);
+  Page->SetDataSet(nullptr);
+  Page->SetDataSource(source);
+  for (TWmrBand* b : {Page->Detail(), Page->Foot()}) {
+    auto* level = NewComponent<TWmrLevel>(Form());
+    level->SetName(b->Name() + QStringLiteral("Level"));
+    level->SetParent(Page);
+    b->SetUpdatelevel(level);
+  }
+  Page->Foot()->SetVisible(true);
+  auto* amount = NewComponent<TWmrDBVar>(Form());
+  amount->SetName(QStringLiteral("AmountVar"));
+  amount->SetParent(Page);
+  amount->SetDataSource(source);
+  amount->SetDataField(QStringLiteral("Amount"));
+  amount->SetUpdateLevel(Page->Detail()->Updatelevel());
+  auto* total = NewComponent<TWmrTotalvar>(Form());
+  total->SetName(QStringLiteral("AmountTotal"));
+  total->SetParent(Page);
+  total->SetVariable(amount);
+  total->SetUpdateLevel(Page->Detail()->Updatelevel());
+  Place<TWmrvarlabel>(0, 100)->SetVariable(amount);
+  Place<TWmrTotalvarLabel>(0, 100, Page->Foot())->SetTotalVariable(total);
+  Report->Run();
+  const QByteArray doc = ReadFile(Dir.filePath(QStringLiteral("sales.rtf")));
+  qsizetype at = 0;
+  for (const char* text : {"\\tab 5\\par", "\\tab 7\\par", "\\tab 30\\par", "\\tab 42.00\\par"}) {
+    SCOPED_TRACE(text);
+    at = doc.indexOf(text, at);
+    ASSERT_GE(at, 0) << doc.toStdString();
   }
 }
 
