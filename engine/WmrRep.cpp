@@ -29,6 +29,9 @@ QEL_DEFINE_CLASS(TWmrReport, c) {
   c.Event("OnBeforePrint", &TWmrReport::OnBeforePrint);
   c.Event("OnAfterPrint", &TWmrReport::OnAfterPrint);
   c.Boolean("SuppressStatus", &TWmrReport::SuppressStatus, &TWmrReport::SetSuppressStatus).Default(false);
+  c.Message(CM_VISIBLECHANGED, &TWmrReport::NoVisibleChange);
+  c.Message(WM_WMRCREATEPAGE, &TWmrReport::WmrCreatePage);
+  c.Message(WM_WMRNOCOPYREPORT, &TWmrReport::NoCopyReport);
 }
 
 namespace {

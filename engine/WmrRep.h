@@ -12,6 +12,7 @@
 #include "output/WmrUtil.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/classes/Messages.h"
 #include "platform/rtl/RtlLists.h"
 
@@ -29,6 +30,7 @@ class TWmrGrouppage;
 class TWmrBand;
 class TWmrGroup;
 class TWmrSubDataBand;
+class TWmrBandHead;
 
 // ---- registries ----------------------------------------------------------------------------------
 
@@ -86,10 +88,22 @@ using TWmrGroupPageState = TSet<TWmrGroupPageStateFlag>;
 
 enum TWmrStatus { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
 
-// Messages the report components post themselves; the design surface handles them.
+// Design-time messages of the report components and the design tools.
+constexpr Cardinal WM_WMRUPDATEVARLIST = WM_USER + 0;
+// The data control center's own use of the same number, on its window.
+constexpr Cardinal WM_QELREFRESHVARLISTS = WM_USER + 0;
 constexpr Cardinal WM_WMRUPDATEPAGEMANAGER = WM_USER + 1;
+constexpr Cardinal WM_WMRSETDATALISTS = WM_USER + 2;
 constexpr Cardinal WM_WMRCREATEPAGE = WM_USER + 3;
 constexpr Cardinal WM_WMRADDBANDS = WM_USER + 4;
+constexpr Cardinal WM_WMRSELECTGROUPPAGE = WM_USER + 5;
+constexpr Cardinal WM_WMRDATACONTROL = WM_USER + 8;
+constexpr Cardinal WM_WMRDATAUPDATEVARS = WM_USER + 9;
+constexpr Cardinal WM_WMRVARCHANGED = WM_USER + 10;
+constexpr Cardinal WM_WMRRUNOVERREPORT = WM_USER + 11;
+constexpr Cardinal WM_WMRRUNDIAGREPORT = WM_USER + 12;
+constexpr Cardinal WM_WMRLABEL = WM_USER + 13;
+constexpr Cardinal WM_WMRNOCOPYREPORT = WM_USER + 14;
 
 // Shown when repeat is asked of a sub-data band while it is designed.
 inline const char* const WmrNoSubDataRepeat = "Look in the help on how to set repeat on a subdata band.";
@@ -136,6 +150,26 @@ protected:
   ~TWmrBandLabel() = default;
 };
 
+// ---- designer object -----------------------------------------------------------------------------
+
+// What the report asks of the design tools while it is designed. This base does nothing; the
+// design package gives each designed report its own (through WmrDesignCreate).
+class TWmrRptDsgn {
+public:
+  virtual ~TWmrRptDsgn() = default;
+  virtual void RepositionButtons() {}
+  virtual void SetMinMax() {}
+  virtual void CreatePageManager() {}
+  virtual void RedrawRuler() {}
+  virtual void RulerXY(Integer x, Integer y) { (void)x; (void)y; }
+  virtual void RulerUpdate() {}
+  virtual void RulerInvalid() {}
+  virtual bool WmrDropOK(TObject* source) { (void)source; return false; }
+  virtual void WmrDroplabels(TObject* source, TObject* sender, Integer x, Integer y) {
+    (void)source; (void)sender; (void)x; (void)y;
+  }
+};
+
 // ---- report --------------------------------------------------------------------------------------
 
 class TWmrReport : public TScrollBox {
@@ -144,7 +178,7 @@ public:
   explicit TWmrReport(TComponent* owner);
 
   bool Minimized() const { return FMinimized; }
-  void SetMinimized(bool value) { FMinimized = value; }
+  void SetMinimized(bool value);
   bool Prompt() const { return FPrompt; }
   void SetPrompt(bool value) { FPrompt = value; }
   bool AutoRun() const { return FAutoRun; }
@@ -209,7 +243,23 @@ public:
   TWmrReportPrintEvent OnBeforePrint;
   TWmrReportPrintEvent OnAfterPrint;
 
+  // ---- design surface ----
+  // The design tools of this report; nullptr at run time. The report owns it and lets it go
+  // first when it is freed, before its child controls.
+  TWmrRptDsgn* RepDesign() const { return FRepDesign.get(); }
+  void SetRepDesign(std::unique_ptr<TWmrRptDsgn> design) { FRepDesign = std::move(design); }
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  // Places the page, the speed buttons and the rulers again.
+  void PositionButtons();
+  void Redraw();
+  bool Destroying() const { return FQelDestroying; }
+
 protected:
+  void NoVisibleChange(TMessage& message);
+  void WmrCreatePage(TMessage& message);
+  // Refuses a copied report: empties the clipboard and raises.
+  void NoCopyReport(TMessage& message);
+  void Destroy() override;
   void DefineProperties(TFiler& filer) override;
   void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;
@@ -239,6 +289,7 @@ private:
   std::unique_ptr<TQelOutput> FPrintTo;
   Integer FPassCount = 1;
   Integer FPass = 0;
+  std::unique_ptr<TWmrRptDsgn> FRepDesign;
 };
 
 // ---- page ----------------------------------------------------------------------------------------
@@ -396,7 +447,7 @@ public:
   void SetPageManager(TComponent* manager) { FPageManager = manager; }
   // Asks the band manager to show the page's current structure.
   void UpdatePageManager() override;
-  void Redraw() override { Invalidate(); }
+  void Redraw() override;
   TWmrLevel* DetailLevel() const override;
   TWmrLevel* HeadLevel() const override;
   TWmrLevel* PageHeadLevel() const override;
@@ -493,6 +544,45 @@ public:
   void DoSkip();
   void AfterDataSkip();
 
+  // ---- design surface ----
+  // The head strips of Bands, at the same indexes (empty at run time).
+  std::vector<TWmrBandHead*> BandHeads() const;
+  // The strip of band, or nullptr.
+  TWmrBandHead* BandHeadOf(const TWmrBand* band) const;
+  // With a parent the page sits at (35, 55) and takes the report's size less 55 x 75.
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  // Stacks the bands and their strips from the scroll position down (at least five bands).
+  virtual void ArrangeBands();
+  virtual void PaintArrow(TObject* sender);
+  virtual void FlipVisible(TObject* sender);
+  void FlipNewPage(TObject* sender);
+  void FlipNewPageRepeat(TObject* sender);
+  void FlipStretch(TObject* sender);
+  // Hides the check boxes that mean nothing for a band's role.
+  void SetBandLabels();
+  // Every strip's check boxes from its band's flags.
+  void SetBandChecks();
+  // The five main bands with their levels.
+  void AddMainBands();
+  // Tells the form's designer that the form changed.
+  void DesignerModified();
+
+  // ---- design-time upkeep of variables and data-source guides ----
+  void PostUpdateVarlist() override;
+  virtual void UpdateVarList();
+  virtual void AddDataSource(TDataSource* source);
+  void UpdateDataLists();
+  void VarChanged() override;
+  // Every data source the designer knows on the form, and their names at the same indexes.
+  const std::vector<TDataSource*>& FullDSList() const { return FFullDSList; }
+  std::vector<TDataSource*>& FullDSList() { return FFullDSList; }
+  TStringList* FullDSNames() const { return FFullDSNames.get(); }
+  bool LetUpdateDataList() const { return FLetUpdateDataList; }
+  void SetLetUpdateDataList(bool value) { FLetUpdateDataList = value; }
+  bool InUpdateDataLists() const { return FInUpdateDataLists; }
+  // The guide of the data source known under fullName (any letter case), or nullptr.
+  TWmrDataSourceGuide* GetDataSourceGuide(const QString& fullName) const;
+
   TNotifyEvent OnPreview;
   TWmrOnUpdateStatus OnUpdateStatus;
   TNotifyEvent OnUpdate;
@@ -511,8 +601,27 @@ protected:
   void BeforeDestruction() override;
   void Destroy() override;
   void Loaded() override;
+  void WMSize(TMessage& message);
+  void WMHScroll(TMessage& message);
+  void WMVScroll(TMessage& message);
+  void WMRAddBands(TMessage& message);
+  void GPUpdateVarList(TMessage& message);
 
 private:
+  // Design time: the band's strip is made or freed with its registration.
+  void MakeBandHead(TWmrBand* band);
+  void FreeBandHead(TWmrBand* band);
+  void DesignLoaded();
+  TWmrBand* BandOfStrip(TObject* checkBox) const;
+  void ForgetBandHead(TWmrBandHead* head);
+  friend class TWmrBandHead;
+
+  std::vector<TWmrBandHead*> FBandHeads;
+  std::vector<TDataSource*> FFullDSList;
+  std::unique_ptr<TStringList> FFullDSNames = std::make_unique<TStringList>();
+  bool FLetUpdateDataList = true;
+  bool FInUpdateDataLists = false;
+
   std::vector<TWmrBand*> TakeOrdered(std::vector<TWmrBand*> candidates, bool lastOfEquals);
   void AddTree(TWmrBand* band, std::vector<TWmrBand*>& bandList);
 
@@ -720,7 +829,23 @@ public:
   TWmrBandPrintEvent OnBeforePrint;
   TWmrBandPrintEvent OnAfterPrint;
 
+  // ---- design surface ----
+  void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  void Paint() override;
+  // The designer's hit test for a mouse move at (x, y): the rulers' cross-hairs follow.
+  void MouseMovement(Integer x, Integer y);
+  // A drag over the band (x, y in band coordinates): only what the design tools drop is accepted.
+  void BandDragOver(TObject* sender, TObject* source, Integer x, Integer y, bool& accept);
+  void BandDragDrop(TObject* sender, TObject* source, Integer x, Integer y);
+  // A text label of this band named name was written out for a copy: once the copy has put its
+  // text on the clipboard, the label is rewritten there as a variable label. The name, not the
+  // label, is kept: a cut frees the label before the message is handled.
+  void LabelCopied(const QString& name);
+
 protected:
+  void WMSize(TMessage& message);
+  void WMMove(TMessage& message);
+  void ModifyLabel(TMessage& message);
   void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;
   void Loaded() override;
@@ -755,6 +880,37 @@ private:
   std::unique_ptr<TBrush> FBrush = std::make_unique<TBrush>();
   std::unique_ptr<TPen> FPen = std::make_unique<TPen>();
   TQelDestination FSaveOutputDest = adQelFile;
+  QStringList FCopiedLabels;
+};
+
+// The strip under a band while it is designed: the band's name and four check boxes for its
+// main flags. Made by the page without owner; the page frees it with its band.
+class TWmrBandHead : public TPanel {
+  QEL_CLASS(TWmrBandHead, TPanel)
+public:
+  static constexpr Integer StripHeight = 15;
+  TWmrBandHead(TWmrPage* page, TWmrBand* band);
+  TWmrBand* Band() const { return FBand; }
+  TPaintBox* Arrow() const { return FArrow; }
+  TLabel* NameLabel() const { return FNameLabel; }
+  TCheckBox* VisibleCheck() const { return FVisibleCheck; }
+  TCheckBox* NewPagecheck() const { return FNewPagecheck; }
+  TCheckBox* NewPageRepeatcheck() const { return FNewPageRepeatcheck; }
+  TCheckBox* StretchCheck() const { return FStretchCheck; }
+  // The strip keeps its layout when the form is scaled.
+  void ChangeScale(Integer, Integer) override {}
+
+protected:
+  void Destroy() override;
+
+private:
+  TWmrBand* FBand;
+  TPaintBox* FArrow;
+  TLabel* FNameLabel;
+  TCheckBox* FVisibleCheck;
+  TCheckBox* FNewPagecheck;
+  TCheckBox* FNewPageRepeatcheck;
+  TCheckBox* FStretchCheck;
 };
 
 // A band printed with the band it hangs on, above or below it.

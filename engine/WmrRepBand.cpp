@@ -2,6 +2,7 @@
 #include "engine/WmrRep.h"
 
 #include "engine/WmrRep_p.h"
+#include "engine/WmrRepDesign_p.h"
 
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
@@ -40,6 +41,9 @@ QEL_DEFINE_CLASS(TWmrBand, c) {
   c.Event("OnBeforePrint", &B::OnBeforePrint);
   c.Event("OnAfterPrint", &B::OnAfterPrint);
   c.Enum("Shade", &B::Shade, &B::SetShade, QelShadePercentInfo).Default(spNone);
+  c.Message(WM_SIZE, &B::WMSize);
+  c.Message(WM_MOVE, &B::WMMove);
+  c.Message(WM_WMRLABEL, &B::ModifyLabel);
 }
 
 TWmrBand::TWmrBand(TComponent* owner)
@@ -92,12 +96,26 @@ void TWmrBand::SetBandName(const QString& value) {
   if (value == FBandName) return;
   FBandName = value;
   if (FPage) FPage->UpdatePageManager();
+  if (FPage && InState(csDesigning))
+    if (TWmrBandHead* head = FPage->BandHeadOf(this)) head->NameLabel()->SetCaption(value);
 }
 
-void TWmrBand::SetVisible(bool value) { FVisible = value; }
-void TWmrBand::SetStretch(bool value) { FStretch = value; }
-void TWmrBand::SetNewPage(bool value) { FNewPage = value; }
-void TWmrBand::SetNewPageRepeat(bool value) { FNewPageRepeat = value; }
+void TWmrBand::SetVisible(bool value) {
+  FVisible = value;
+  WmrBandFlagsChanged(this);
+}
+void TWmrBand::SetStretch(bool value) {
+  FStretch = value;
+  WmrBandFlagsChanged(this);
+}
+void TWmrBand::SetNewPage(bool value) {
+  FNewPage = value;
+  WmrBandFlagsChanged(this);
+}
+void TWmrBand::SetNewPageRepeat(bool value) {
+  FNewPageRepeat = value;
+  WmrBandFlagsChanged(this);
+}
 
 void TWmrBand::SetBorderType(TWmrBorderType value) {
   if (value == FBorderType) return;
@@ -112,7 +130,10 @@ void TWmrBand::SetShade(TQelShadePercent value) {
 }
 
 void TWmrBand::Reorder() {
-  if (FPage && InState(csDesigning) && !InState(csReading)) FPage->OrderBands();
+  if (FPage && InState(csDesigning) && !InState(csReading)) {
+    FPage->OrderBands();
+    FPage->ArrangeBands();
+  }
 }
 
 void TWmrBand::SetOrder(Integer value) {
@@ -313,6 +334,8 @@ void TWmrSubDataBand::SetNewPageRepeat(bool value) {
   // A repeated sub-data band would walk its data again on every page.
   if (value && InState(csDesigning) && !InState(csReading)) {
     Application()->MessageBox(QString::fromUtf8(WmrNoSubDataRepeat), Application()->Title());
+    // A strip's check box that asked for it goes back.
+    WmrBandFlagsChanged(this);
     return;
   }
   TWmrBand::SetNewPageRepeat(value);

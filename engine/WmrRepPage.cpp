@@ -49,6 +49,11 @@ QEL_DEFINE_CLASS(TWmrPage, c) {
   c.Event("OnBeforeNewPage", &P::OnBeforeNewPage);
   c.Event("OnAfterDataSkip", &P::OnAfterDataSkip);
   c.Boolean("GroupPageBreaks", &P::GroupPageBreaks, &P::SetGroupPageBreaks).Default(false);
+  c.Message(WM_SIZE, &P::WMSize);
+  c.Message(WM_HSCROLL, &P::WMHScroll);
+  c.Message(WM_VSCROLL, &P::WMVScroll);
+  c.Message(WM_WMRADDBANDS, &P::WMRAddBands);
+  c.Message(WM_WMRUPDATEVARLIST, &P::GPUpdateVarList);
 }
 
 QEL_DEFINE_CLASS(TWmrGrouppage, c) {}
@@ -89,11 +94,21 @@ void TWmrPage::RemoveLevel(TWmrLevel* level) { WmrListRemove(FLevels, level); }
 void TWmrPage::InsertBand(TWmrBand* band) {
   if (FPageState.Contains(psInsertBand)) return;
   FPageState.Include(psInsertBand);
+  const bool known = WmrListHas(FBands, band);
   WmrListInsert(FBands, band);
+  try {
+    if (!known) MakeBandHead(band);
+  } catch (...) {
+    FPageState.Exclude(psInsertBand);
+    throw;
+  }
   FPageState.Exclude(psInsertBand);
 }
 
-void TWmrPage::RemoveBand(TWmrBand* band) { WmrListRemove(FBands, band); }
+void TWmrPage::RemoveBand(TWmrBand* band) {
+  FreeBandHead(band);
+  WmrListRemove(FBands, band);
+}
 void TWmrPage::InsertGroup(TWmrGroup* group) { WmrListInsert(FGroups, group); }
 void TWmrPage::RemoveGroup(TWmrGroup* group) { WmrListRemove(FGroups, group); }
 void TWmrPage::InsertDataSourceGuide(TControl* guide) { WmrListInsert(FDataSourceList, guide); }
@@ -279,7 +294,7 @@ void TWmrPage::Position(Integer x, Integer y) {
 void TWmrPage::Loaded() {
   inherited::Loaded();
   if (InState(csDesigning)) {
-    OrderBands();
+    DesignLoaded();
     return;
   }
   if (KeepFontHeightAt(Font(), ParentFont(), PixelsPerInch())) FontChanged();
