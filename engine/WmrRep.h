@@ -614,6 +614,8 @@ private:
   void DesignLoaded();
   TWmrBand* BandOfStrip(TObject* checkBox) const;
   void ForgetBandHead(TWmrBandHead* head);
+  // A freed data source leaves the designer's list (and its name with it).
+  void ForgetFullDataSource(TDataSource* source);
   friend class TWmrBandHead;
 
   std::vector<TWmrBandHead*> FBandHeads;

@@ -223,6 +223,10 @@ void TWmrPage::AddMainBands() {
 
 // ---- page: head strips ---------------------------------------------------------------------------
 
+namespace {
+void ShowChecksForRole(const TWmrPage* page, TWmrBandHead* head);
+} // namespace
+
 std::vector<TWmrBandHead*> TWmrPage::BandHeads() const {
   std::vector<TWmrBandHead*> heads;
   if (!FBands) return heads;
@@ -239,7 +243,11 @@ TWmrBandHead* TWmrPage::BandHeadOf(const TWmrBand* band) const {
 
 void TWmrPage::MakeBandHead(TWmrBand* band) {
   if (!InState(csDesigning) || BandHeadOf(band)) return;
-  FBandHeads.push_back(new TWmrBandHead(this, band));
+  auto* head = new TWmrBandHead(this, band);
+  FBandHeads.push_back(head);
+  // A band kind is known already; the main roles are given later (AddMainBands, Loaded).
+  ShowChecksForRole(this, head);
+  WmrSyncBandHead(head);
 }
 
 void TWmrPage::FreeBandHead(TWmrBand* band) {
@@ -333,18 +341,22 @@ void TWmrPage::FlipStretch(TObject* sender) {
   if (FlipFlag(BandOfStrip(sender), sender, &TWmrBand::Stretch, &TWmrBand::SetStretch)) DesignerModified();
 }
 
+namespace {
+void ShowChecksForRole(const TWmrPage* page, TWmrBandHead* head) {
+  TWmrBand* band = head->Band();
+  bool newPage = true, repeat = true, stretch = true;
+  if (band == page->PageHead()) newPage = repeat = false;
+  if (band == page->Head()) newPage = false;
+  if (band == page->PageFoot() || dynamic_cast<TWmrOverlayBand*>(band)) newPage = repeat = stretch = false;
+  if (dynamic_cast<TWmrSubDataBand*>(band)) repeat = false;
+  head->NewPagecheck()->SetVisible(newPage);
+  head->NewPageRepeatcheck()->SetVisible(repeat);
+  head->StretchCheck()->SetVisible(stretch);
+}
+} // namespace
+
 void TWmrPage::SetBandLabels() {
-  for (TWmrBandHead* head : BandHeads()) {
-    TWmrBand* band = head->Band();
-    bool newPage = true, repeat = true, stretch = true;
-    if (band == FPageHead) newPage = repeat = false;
-    if (band == FHead) newPage = false;
-    if (band == FPageFoot || dynamic_cast<TWmrOverlayBand*>(band)) newPage = repeat = stretch = false;
-    if (dynamic_cast<TWmrSubDataBand*>(band)) repeat = false;
-    head->NewPagecheck()->SetVisible(newPage);
-    head->NewPageRepeatcheck()->SetVisible(repeat);
-    head->StretchCheck()->SetVisible(stretch);
-  }
+  for (TWmrBandHead* head : BandHeads()) ShowChecksForRole(this, head);
 }
 
 void TWmrPage::SetBandChecks() {

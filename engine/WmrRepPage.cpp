@@ -162,6 +162,7 @@ void TWmrPage::Notification(TComponent* component, TOperation operation) {
       SetDataSource(nullptr);
       FDataSet = nullptr;
     }
+    if (operation == opRemove) ForgetFullDataSource(source);
     UpdatePageManager();
     return;
   }

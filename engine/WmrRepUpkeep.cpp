@@ -128,6 +128,14 @@ void TWmrPage::UpdateDataLists() {
   if (FPageManager) SendMessage(FPageManager, WM_WMRSETDATALISTS);
 }
 
+void TWmrPage::ForgetFullDataSource(TDataSource* source) {
+  for (size_t i = FFullDSList.size(); i-- > 0;) {
+    if (FFullDSList[i] != source) continue;
+    FFullDSList.erase(FFullDSList.begin() + static_cast<std::ptrdiff_t>(i));
+    if (static_cast<Integer>(i) < FFullDSNames->Count()) FFullDSNames->Delete(static_cast<Integer>(i));
+  }
+}
+
 void TWmrPage::VarChanged() {
   if (!InState(csDestroying) && FPageManager) SendMessage(FPageManager, WM_WMRVARCHANGED);
 }

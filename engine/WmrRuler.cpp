@@ -27,6 +27,9 @@ QEL_DEFINE_CLASS(TWmrRuler, c) {}
 
 TWmrRuler::TWmrRuler(TComponent* owner)
     : TCustomPanel(owner), FUm(std::make_unique<TWmrUnitMaster>()), FPixelsPerInch(Screen()->DefaultPixelsPerInch()) {
+  // The white cross-hair shows on the face colour.
+  SetParentColor(false);
+  SetColor(clBtnFace);
   SetBevelInner(bvLowered);
   SetBevelOuter(bvRaised);
   SetBevelWidth(1);
