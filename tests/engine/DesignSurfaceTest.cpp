@@ -13,7 +13,6 @@ class DesignTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ProcessPostedMessages();
     Form()->SetDesigning(true);
     Application()->SetMessageBoxService([this](const QString& text, const QString& caption, Integer) {
       Boxes.append(caption + QStringLiteral("|") + text);
@@ -25,15 +24,7 @@ protected:
     EngineTest::TearDown();
     ProcessPostedMessages();
   }
-  // A report dropped on the form at (0, 0), 400 x 200, after the posted messages ran.
-  TWmrReport* DropReport() {
-    auto* report = NewComponent<TWmrReport>(Form());
-    report->SetName(QStringLiteral("WmrReport1"));
-    report->SetParent(Form());
-    report->SetBounds(0, 0, 400, 200);
-    ProcessPostedMessages();
-    return report;
-  }
+  TWmrReport* DropReport() { return DropDesignedReport(); }
   TWmrPage* PageOf(TWmrReport* report) {
     EXPECT_NE(report->Page(), nullptr);
     return report->Page();

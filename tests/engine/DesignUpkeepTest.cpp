@@ -49,11 +49,7 @@ class UpkeepTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ProcessPostedMessages();
-    Form()->SetDesigning(true);
-    Report = NewComponent<TWmrReport>(Form());
-    Report->SetParent(Form());
-    ProcessPostedMessages();
+    Report = DropDesignedReport();
     Page = Report->Page();
     ASSERT_NE(Page, nullptr);
     Manager.reset(NewComponent<TFakeBandManager>(nullptr));

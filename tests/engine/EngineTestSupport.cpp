@@ -1,5 +1,6 @@
 #include "tests/engine/EngineTestSupport.h"
 
+#include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
 #include "platform/db/DbMemory.h"
 
@@ -45,6 +46,17 @@ TWmrGrouppage* EngineTest::MakePage(TReportForm* form) {
     (page->*m.Set)(band);
   }
   return page;
+}
+
+TWmrReport* EngineTest::DropDesignedReport(Integer width, Integer height) {
+  ProcessPostedMessages();
+  FForm->SetDesigning(true);
+  auto* report = NewComponent<TWmrReport>(FForm.get());
+  report->SetName(QStringLiteral("WmrReport1"));
+  report->SetParent(FForm.get());
+  report->SetBounds(0, 0, width, height);
+  ProcessPostedMessages();
+  return report;
 }
 
 TWmrGroup* EngineTest::MakeGroup(TWmrPage* page, const QString& name, Integer level) {

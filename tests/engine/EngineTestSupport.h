@@ -64,6 +64,9 @@ protected:
     return band;
   }
   TWmrGroup* MakeGroup(TWmrPage* page, const QString& name, Integer level);
+  // Designs the test's form and drops a report on it at (0, 0) with the given size, after the
+  // posted messages ran (its page and main bands exist then).
+  TWmrReport* DropDesignedReport(Integer width = 400, Integer height = 200);
   TComponentPtr<TReportForm> NewForm() const;
 
 private:

@@ -76,11 +76,11 @@ TEST_P(RulerTickTest, HorizontalTickColumns) {
 
 TEST_P(RulerTickTest, VerticalTickRows) {
   const TickRow& row = GetParam();
-  if (row.StartPixels != 0) GTEST_SKIP() << "vertical rulers start at their band";
   TWmrRuler ruler(nullptr);
   ruler.SetBounds(0, 0, 20, 240);
   ruler.SetVertical(true);
   ruler.SetUnits(row.Units);
+  ruler.SetStartPixels(row.StartPixels);
   ruler.SetShowCrossHair(false);
   const QImage image = Painted(ruler);
   for (int y : row.Full) EXPECT_TRUE(Black(image, 1, y)) << y;
@@ -124,12 +124,7 @@ class RulerColumnTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ProcessPostedMessages();
-    Form()->SetDesigning(true);
-    Report = NewComponent<TWmrReport>(Form());
-    Report->SetParent(Form());
-    Report->SetBounds(0, 0, 400, 260);
-    ProcessPostedMessages();
+    Report = DropDesignedReport(400, 260);
     ASSERT_NE(Report->Page(), nullptr);
     Report->Page()->ArrangeBands();
     Column = new TWmrRulerContainer(nullptr);
