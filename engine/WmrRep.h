@@ -848,6 +848,10 @@ protected:
   void WMSize(TMessage& message);
   void WMMove(TMessage& message);
   void ModifyLabel(TMessage& message);
+  // The designer's hit test for the mouse over the band.
+  void CMDesignHitTest(TMessage& message);
+  // A drag from a tool window over the band.
+  void CMDrag(TMessage& message);
   void Notification(TComponent* component, TOperation operation) override;
   void BeforeDestruction() override;
   void Loaded() override;

@@ -3,6 +3,8 @@
 
 #include "engine/WmrRep_p.h"
 #include "engine/WmrRepDesign_p.h"
+#include "platform/ide/Designer.h"
+#include "platform/ide/DragDrop.h"
 
 #include "platform/classes/Published.h"
 #include "platform/classes/Streaming.h"
@@ -44,6 +46,8 @@ QEL_DEFINE_CLASS(TWmrBand, c) {
   c.Message(WM_SIZE, &B::WMSize);
   c.Message(WM_MOVE, &B::WMMove);
   c.Message(WM_WMRLABEL, &B::ModifyLabel);
+  c.Message(CM_DESIGNHITTEST, &B::CMDesignHitTest);
+  c.Message(CM_DRAG, &B::CMDrag);
 }
 
 TWmrBand::TWmrBand(TComponent* owner)

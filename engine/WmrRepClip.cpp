@@ -4,6 +4,8 @@
 
 #include "engine/WmrRepDesign_p.h"
 
+#include "platform/ide/Clipboard.h"
+
 #include <QRegularExpression>
 
 namespace qel {
@@ -62,9 +64,21 @@ void TWmrBand::LabelCopied(const QString& name) {
 
 void TWmrBand::ModifyLabel(TMessage&) {
   const QStringList names = std::exchange(FCopiedLabels, {});
-  (void)names;
+  if (names.isEmpty()) return;
+  QString text = Clipboard()->AsText();
+  bool changed = false;
+  for (const QString& name : names)
+    if (auto rewritten = WmrTextLabelAsVarLabel(text, name)) {
+      text = *rewritten;
+      changed = true;
+    }
+  if (changed) Clipboard()->SetAsText(text);
 }
 
-void TWmrReport::NoCopyReport(TMessage&) {}
+void TWmrReport::NoCopyReport(TMessage&) {
+  if (!WmrTextHoldsReport(Clipboard()->AsText())) return;
+  Clipboard()->Clear();
+  throw EInvalidOperation(QStringLiteral("You cannot copy a report."));
+}
 
 } // namespace qel

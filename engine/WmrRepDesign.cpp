@@ -9,6 +9,8 @@
 #include "output/QelUtil.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
+#include "platform/ide/Designer.h"
+#include "platform/ide/DragDrop.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace qel {
@@ -364,7 +366,8 @@ void TWmrPage::SetBandChecks() {
 }
 
 void TWmrPage::DesignerModified() {
-  // Filled in with the form designer.
+  // The designer of the form the page belongs to (also through a frame on it).
+  if (IDesigner* designer = FindRootDesigner(this)) designer->Modified();
 }
 
 void TWmrPage::DesignLoaded() {
@@ -439,6 +442,32 @@ void TWmrBand::Paint() {
 void TWmrBand::MouseMovement(Integer x, Integer y) {
   TWmrReport* report = dynamic_cast<TWmrReport*>(FPage ? FPage->Parent() : nullptr);
   if (report && report->RepDesign()) report->RepDesign()->RulerXY(x, Top() + y);
+}
+
+void TWmrBand::CMDesignHitTest(TMessage& message) {
+  MouseMovement(PointParamX(message.LParam), PointParamY(message.LParam));
+  // The designer keeps the mouse: the band is selected and moved as usual.
+  message.Result = 0;
+}
+
+void TWmrBand::CMDrag(TMessage& message) {
+  auto* rec = reinterpret_cast<TDragRec*>(message.LParam);
+  if (!InState(csDesigning) || !rec) return;
+  TObject* source = rec->Source ? rec->Source->Source() : nullptr;
+  bool accept = false;
+  switch (static_cast<TDragMessage>(message.WParam)) {
+    case dmDragEnter:
+    case dmDragLeave:
+    case dmDragMove:
+      BandDragOver(this, source, rec->Pos.x, rec->Pos.y, accept);
+      message.Result = accept ? 1 : 0;
+      break;
+    case dmDragDrop:
+      BandDragDrop(this, source, rec->Pos.x, rec->Pos.y);
+      break;
+    default:
+      break;
+  }
 }
 
 void TWmrBand::BandDragOver(TObject*, TObject* source, Integer x, Integer y, bool& accept) {
