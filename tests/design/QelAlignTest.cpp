@@ -42,8 +42,8 @@ protected:
     ASSERT_EQ(Page->PageWidth(), 600);
   }
   void TearDown() override {
-    DesignTest::TearDown();
     Designer.reset();
+    DesignTest::TearDown();
   }
   TWmrTextLabel* MakeLabel(TWmrBand* band, const Placed& at) {
     auto* label = NewComponent<TWmrTextLabel>(band->Owner());

@@ -40,8 +40,9 @@ protected:
   }
   void TearDown() override {
     DragManager().Cancel();
-    EngineTest::TearDown();
+    // The designer lets go of its root before the root goes.
     Designer.reset();
+    EngineTest::TearDown();
     ProcessPostedMessages();
     SetClipboard(nullptr);
   }
