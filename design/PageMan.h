@@ -112,6 +112,10 @@ public:
   void DeleteSubDataBandsOf(TWmrBand* band);
   void DeleteSubBandsOf(TWmrBand* band);
   void DeleteHFBandsOf(TWmrBand* band);
+  // Deletes every band of the page's list that hangs on band, each after cascade(child) took what
+  // hangs on it; bands already being deleted are skipped, so chains that loop end.
+  void DeleteChildren(TWmrBand* band, const std::vector<TWmrBand*>* (TWmrPage::*list)() const,
+                      const std::function<void(TWmrBand*)>& cascade);
 
   // The controls, as the window holds them.
   TListBox* BandList = nullptr;

@@ -251,45 +251,38 @@ TWmrBand* FirstChild(const std::vector<TWmrBand*>* list, const TWmrBand* parent,
 
 } // namespace
 
-void TWmrPageManager::DeleteSubDataBandsOf(TWmrBand* band) {
+void TWmrPageManager::DeleteChildren(TWmrBand* band, const std::vector<TWmrBand*>* (TWmrPage::*list)() const,
+                                     const std::function<void(TWmrBand*)>& cascade) {
   while (FPage) {
-    TWmrBand* child = FirstChild(FPage->SubDataBands(), band, FDeleting);
+    TWmrBand* child = FirstChild((FPage->*list)(), band, FDeleting);
     if (!child) break;
     FDeleting.push_back(child);
+    cascade(child);
+    Detach(child);
+    FDeleting.erase(std::find(FDeleting.begin(), FDeleting.end(), child));
+    child->SafeDelete();
+  }
+}
+
+void TWmrPageManager::DeleteSubDataBandsOf(TWmrBand* band) {
+  DeleteChildren(band, &TWmrPage::SubDataBands, [this](TWmrBand* child) {
     DeleteSubBandsOf(child);
     DeleteSubDataBandsOf(child);
     DeleteHFBandsOf(child);
     FreeLevel(child);
-    Detach(child);
-    FDeleting.erase(std::find(FDeleting.begin(), FDeleting.end(), child));
-    child->SafeDelete();
-  }
+  });
 }
 
 void TWmrPageManager::DeleteSubBandsOf(TWmrBand* band) {
-  while (FPage) {
-    TWmrBand* child = FirstChild(FPage->SubBands(), band, FDeleting);
-    if (!child) break;
-    FDeleting.push_back(child);
-    DeleteSubDataBandsOf(child);
-    Detach(child);
-    FDeleting.erase(std::find(FDeleting.begin(), FDeleting.end(), child));
-    child->SafeDelete();
-  }
+  DeleteChildren(band, &TWmrPage::SubBands, [this](TWmrBand* child) { DeleteSubDataBandsOf(child); });
 }
 
 void TWmrPageManager::DeleteHFBandsOf(TWmrBand* band) {
-  while (FPage) {
-    TWmrBand* child = FirstChild(FPage->DataHFBands(), band, FDeleting);
-    if (!child) break;
-    FDeleting.push_back(child);
+  DeleteChildren(band, &TWmrPage::DataHFBands, [this](TWmrBand* child) {
     FreeLevel(child);
     DeleteSubBandsOf(child);
     DeleteSubDataBandsOf(child);
-    Detach(child);
-    FDeleting.erase(std::find(FDeleting.begin(), FDeleting.end(), child));
-    child->SafeDelete();
-  }
+  });
 }
 
 // ---- moving bands --------------------------------------------------------------------------------
