@@ -1,6 +1,7 @@
 // Recorded files printed through the player: the same device calls as drawing straight on the
 // printer, printing a saved file, and real printers: the CUPS test queue (pages with their own
 // paper and orientation, a refusing queue, a queue that vanished) and the PDF printer on a full disk.
+#include "CupsFixture.h"
 #include "PrintersTestSupport.h"
 #include "PrintingFixture.h"
 #include "output/QelCanvas.h"
@@ -166,33 +167,9 @@ TEST_F(PlaybackPrintTest, APdfPrinterThatCannotWriteIsAnErrorNotASuccess) {
 
 // ---- the CUPS test queue
 
-class CupsPlaybackTest : public ::testing::Test {
+class CupsPlaybackTest : public test::CupsPrintingTest {
 protected:
-  void SetUp() override {
-    if (!test::CupsTestDaemonRunning()) {
-      if (test::InCi()) FAIL() << "the CUPS test daemon is not running";
-      GTEST_SKIP() << "the CUPS test daemon is not running (scripts/test-services start)";
-    }
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
-    std::vector<std::unique_ptr<TPrinterBackend>> backends;
-    backends.push_back(std::make_unique<TCupsPrinterBackend>(test::CupsTestSocket()));
-    Printer().SetBackends(std::move(backends));
-    QelClearPrinterInfoCache();
-  }
-  void TearDown() override {
-    if (Printer().Printing()) Printer().Abort();
-    Printer().SetBackends({});
-    QelClearPrinterInfoCache();
-  }
-  static void Select(const QString& queue) {
-    const qsizetype i = Printer().Printers().indexOf(queue);
-    ASSERT_GE(i, 0) << queue.toStdString();
-    Printer().SetPrinterIndex(static_cast<Integer>(i));
-  }
-  static QString UniqueTitle(const char* what) {
-    return QStringLiteral("Qel loop %1 %2 %3").arg(QLatin1String(what)).arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
-  }
+  static QString UniqueTitle(const char* what) { return CupsPrintingTest::UniqueTitle(QStringLiteral("Qel loop"), what); }
   // Two A4 pages, the second landscape.
   static std::unique_ptr<TQelQelFile> TwoPages(const QString& title) {
     TQelOutput rec;
@@ -298,15 +275,10 @@ TEST_F(CupsPlaybackTest, ARefusingQueueIsAnErrorAndLeavesThePrinterFree) {
 }
 
 TEST_F(CupsPlaybackTest, AQueueThatVanishedIsAnError) {
-  const QString queue = QStringLiteral("QelVanishing%1").arg(getpid());
-  const QString ppd = QStringLiteral(QEL_TEST_DATA_DIR "/../../platform/printers/QelTest.ppd");
-  ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {"-h", test::CupsTestSocket(), "-p", queue, "-E", "-v",
-                                                           "qeltest:/", "-P", ppd}),
-            0);
-  Printer().Refresh();
+  const QString queue = AddQueue(QStringLiteral("QelVanishing"), "");
   Select(queue);
   auto file = TwoPages(UniqueTitle("vanished"));
-  QProcess::execute(QStringLiteral("lpadmin"), {"-h", test::CupsTestSocket(), "-x", queue});
+  test::RemoveCupsTestQueue(queue);
   TQelPrinter printer;
   bool raised = false;
   try {

@@ -39,6 +39,18 @@ bool ParsePageSize(const QString& size, double& width, double& height) {
   return okW && okH;
 }
 
+QStringList ReadPdfPageTexts(const QString& fileName) {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return {};
+  // Every page ends with a form feed.
+  QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  for (QString& page : pages) page = page.simplified();
+  return pages;
+}
+
 QString CupsTestDir() {
   // The services script names the folder; asked once per test program.
   static const QString dir = [] {
@@ -75,6 +87,35 @@ QStringList WaitForCupsJobs(const QString& title, int count) {
     return a.section(QLatin1Char('-'), -1).toInt() < b.section(QLatin1Char('-'), -1).toInt();
   });
   return found;
+}
+
+QString CupsJobQueue(const QString& jobFile) {
+  const QString id = jobFile.section(QLatin1Char('-'), -1);
+  QProcess lpstat;
+  lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-h"), CupsTestSocket(), QStringLiteral("-W"),
+                                          QStringLiteral("completed"), QStringLiteral("-o")});
+  if (!lpstat.waitForFinished(30000) || lpstat.exitCode() != 0) return {};
+  // Lines such as "QelTest-7  user  1024  date".
+  for (const QString& line : QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QString job = line.section(QLatin1Char(' '), 0, 0);
+    if (job.section(QLatin1Char('-'), -1) == id) return job.section(QLatin1Char('-'), 0, -2);
+  }
+  return {};
+}
+
+bool AddCupsTestQueue(const QString& name) {
+  QProcess lpadmin;
+  lpadmin.start(QStringLiteral("lpadmin"),
+                {QStringLiteral("-h"), CupsTestSocket(), QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                 QStringLiteral("qeltest:/"), QStringLiteral("-P"),
+                 QStringLiteral(QEL_SOURCE_ROOT "/tests/platform/printers/QelTest.ppd")});
+  return lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit && lpadmin.exitCode() == 0;
+}
+
+void RemoveCupsTestQueue(const QString& name) {
+  QProcess lpadmin;
+  lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), CupsTestSocket(), QStringLiteral("-x"), name});
+  lpadmin.waitForFinished(30000);
 }
 
 bool InCi() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
