@@ -1,0 +1,33 @@
+#pragma once
+// Runs of the design tools' reports without a screen: the destination prompt answers yes and the
+// preview handler takes the recorded page file when the pass has ended, as an application's own
+// preview would. The file is read back through its record listing.
+#include "output/QelFile.h"
+#include "tests/design/DesignTestSupport.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace qel::test {
+
+class ToolReportTest : public DesignTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The texts drawn on each page, in the order they were recorded.
+  std::vector<QStringList> PageTexts() const;
+  // The texts of every page in order.
+  QStringList Texts() const;
+  // The record listing of the file.
+  QString Listing() const;
+
+  std::unique_ptr<TQelQelFile> File;
+  int Prompts = 0;
+  int Previews = 0;
+};
+
+// Whether expected occur in texts in this order (other texts may lie between them).
+::testing::AssertionResult InOrder(const QStringList& texts, const QStringList& expected);
+
+} // namespace qel::test
