@@ -64,6 +64,11 @@ void TCustomForm::Close() {
 
 void TCustomForm::WMRelease(TMessage&) { Free(); }
 
+void TCustomForm::VisibleChanged() {
+  inherited::VisibleChanged();
+  if (!Parent() && !InState(csDestroying)) Application()->FormVisibilityChanged(this);
+}
+
 TModalResult TCustomForm::ShowModal() {
   FModalResult = mrNone;
   return Application()->RunModal(this);
@@ -141,6 +146,10 @@ Integer TApplication::MessageBox(const QString& text, const QString& caption, In
   const Integer def = (flags >> 8) & 0xF;
   if (set > 5 || def > 2) return IDOK;
   return buttons[set][def];
+}
+
+void TApplication::FormVisibilityChanged(TCustomForm* form) {
+  if (FFormWindow) FFormWindow(form);
 }
 
 TModalResult TApplication::RunModal(TCustomForm* form) {

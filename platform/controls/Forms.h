@@ -34,6 +34,8 @@ public:
 
 protected:
   void WMRelease(TMessage&);
+  // A form without a parent that is shown or hidden tells the application's window service.
+  void VisibleChanged() override;
 
 private:
   Integer FPixelsPerInch;
@@ -77,6 +79,7 @@ constexpr Integer IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5
 using TExceptionEvent = TMethod<TObject*, const std::exception&>;
 using TMessageBoxService = std::function<Integer(const QString& text, const QString& caption, Integer flags)>;
 using TModalService = std::function<TModalResult(TCustomForm* form)>;
+using TFormWindowService = std::function<void(TCustomForm* form)>;
 
 // The application: owner of the windows the system opens, message processing and the last
 // stop for exceptions.
@@ -99,12 +102,17 @@ public:
   void SetMessageBoxService(TMessageBoxService service) { FMessageBox = std::move(service); }
   void SetModalService(TModalService service) { FModal = std::move(service); }
   TModalResult RunModal(TCustomForm* form);
+  // Told whenever a form without a parent is shown or hidden, so that a window system shows or
+  // hides its window; without one, forms have no windows.
+  void SetFormWindowService(TFormWindowService service) { FFormWindow = std::move(service); }
+  void FormVisibilityChanged(TCustomForm* form);
   const QString& Title() const { return FTitle; }
   void SetTitle(const QString& t) { FTitle = t; }
 
 private:
   TMessageBoxService FMessageBox;
   TModalService FModal;
+  TFormWindowService FFormWindow;
   QString FTitle;
 };
 
