@@ -118,6 +118,18 @@ QByteArray ProductPicture(const Product& p) {
   return png;
 }
 
+// The invoice's terms of business, as the company keeps them: rich text with its own formatting.
+const char* const kTermsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+    "{\\colortbl ;\\red0\\green0\\blue128;\\red192\\green0\\blue0;}"
+    "\\f0\\fs18 {\\b\\cf1 Payment.} Payment is due within {\\b 30 days} of the invoice date. Please quote the "
+    "{\\i invoice number} with your payment.\\par "
+    "{\\b\\cf1 Ownership.} Goods remain the property of Harbour & Hill Trading Co. until paid for in full.\\par "
+    "{\\b\\cf2 Claims.} Claims for damaged or missing goods must reach us within {\\b 7 days} of delivery.\\par}";
+
+// Raised whenever the tables change, so that a database an older demo made is made again.
+constexpr int kSchemaVersion = 2;
+
 [[noreturn]] void Fail(const QSqlError& error, const QString& what) {
   throw EDatabaseError(QStringLiteral("%1: %2").arg(what, error.text()));
 }
@@ -147,6 +159,10 @@ void Create(QSqlDatabase& db, int orderCount) {
                          "REFERENCES orders(id), product_id INTEGER NOT NULL REFERENCES products(id), "
                          "quantity INTEGER NOT NULL, unit_price MONEY NOT NULL, amount MONEY NOT NULL)"));
   Exec(q, QStringLiteral("CREATE INDEX order_lines_by_order ON order_lines(order_id)"));
+  Exec(q, QStringLiteral("CREATE TABLE company (id INTEGER PRIMARY KEY, terms MEMO NOT NULL)"));
+  q.prepare(QStringLiteral("INSERT INTO company VALUES (1, ?)"));
+  q.addBindValue(QString::fromLatin1(kTermsRtf));
+  Exec(q);
 
   q.prepare(QStringLiteral("INSERT INTO customers VALUES (?, ?, ?, ?, ?)"));
   int id = 1;
@@ -199,6 +215,13 @@ void Create(QSqlDatabase& db, int orderCount) {
     order.addBindValue(Money(total));
     Exec(order);
   }
+  Exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+}
+
+int SchemaVersion(QSqlDatabase& db) {
+  QSqlQuery q(db);
+  Exec(q, QStringLiteral("PRAGMA user_version"));
+  return q.next() ? q.value(0).toInt() : 0;
 }
 
 int Count(QSqlDatabase& db, const char* table) {
@@ -215,6 +238,13 @@ DemoDatabaseInfo OpenDemoDatabase(const QString& path, int orderCount) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DemoConnection));
   db.setDatabaseName(path);
   if (!db.open()) Fail(db.lastError(), QStringLiteral("Cannot open %1").arg(path));
+  if (!info.Created && SchemaVersion(db) != kSchemaVersion) {
+    // Made by an older demo: its tables lack what the reports now read.
+    db.close();
+    if (!QFile::remove(path)) throw EDatabaseError(QStringLiteral("Cannot remove the old database %1").arg(path));
+    if (!db.open()) Fail(db.lastError(), QStringLiteral("Cannot open %1").arg(path));
+    info.Created = true;
+  }
   if (info.Created) {
     try {
       if (!db.transaction()) Fail(db.lastError(), QStringLiteral("Cannot write %1").arg(path));

@@ -17,7 +17,8 @@ struct DemoDatabaseInfo {
 inline constexpr const char* DemoConnection = "demo";
 
 // Opens the database at path under DemoConnection, first creating it with orderCount orders
-// when the file does not exist. The contents are the same for the same order count on every
+// when the file does not exist or an older demo made it (a file of other tables is made again,
+// so its orders follow orderCount). The contents are the same for the same order count on every
 // machine. Raises EDatabaseError when the file cannot be opened or written.
 DemoDatabaseInfo OpenDemoDatabase(const QString& path, int orderCount);
 void CloseDemoDatabase();
