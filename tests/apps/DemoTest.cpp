@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace qel::test {
 namespace {
@@ -207,6 +208,377 @@ TEST(DemoInvoiceTest, EachInvoiceTotalsItsOwnLines) {
   }
 }
 
+// ---- what an invoice page draws: pictures, barcode, rich text --------------------------------------
+
+// Runs a tool with an argument vector; what it wrote to standard output, empty when it failed.
+QByteArray ToolOutput(const QString& program, const QStringList& args) {
+  QProcess tool;
+  tool.start(program, args);
+  if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) return {};
+  return tool.readAllStandardOutput();
+}
+
+// One page of a Qel file's listing, a record a line.
+QStringList PageRecords(const QString& qelPath, int page) {
+  TQelQelFile file;
+  file.LoadFromFile(qelPath);
+  QString listing;
+  QTextStream out(&listing);
+  QelDumpFile(file, out);
+  out.flush();
+  QStringList records;
+  bool inPage = false;
+  for (const QString& line : listing.split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("page ")))
+      inPage = line == QStringLiteral("page %1").arg(page);
+    else if (inPage)
+      records << line;
+  }
+  return records;
+}
+
+// A page of a PDF drawn by poppler at the given resolution.
+QImage PdfPage(const QString& pdf, int page, int dpi) {
+  QTemporaryDir dir;
+  const QString base = dir.filePath(QStringLiteral("page"));
+  QProcess tool;
+  tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                          QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+  return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The PDF is drawn at twice the recording's 96 ppi, so a recorded rectangle doubles.
+constexpr int kPdfDpi = 192;
+QRect InPdf(const QRect& r) { return QRect(r.x() * 2, r.y() * 2, r.width() * 2, r.height() * 2); }
+
+// Code 39 read back from one row of pixels. Each character is nine elements, bar first, three of
+// them wide, followed by a narrow gap; the patterns (1 = wide) are the symbology's own.
+const std::map<QString, QChar> kCode39 = {
+    {"000110100", u'0'}, {"100100001", u'1'}, {"001100001", u'2'}, {"101100000", u'3'},
+    {"000110001", u'4'}, {"100110000", u'5'}, {"001110000", u'6'}, {"000100101", u'7'},
+    {"100100100", u'8'}, {"001100100", u'9'}, {"010010100", u'*'},
+};
+
+// The first dark pixel at or right of fromX on row y; -1 without one.
+int FirstDark(const QImage& image, int y, int fromX) {
+  if (y < 0 || y >= image.height()) return -1;
+  for (int x = std::max(fromX, 0); x < image.width(); ++x)
+    if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+// The text between the start and stop characters of the first code at or right of fromX on row y,
+// or what was read, in brackets, when it is not a whole code.
+QString ReadCode39(const QImage& image, int y, int fromX) {
+  if (y < 0 || y >= image.height()) return QStringLiteral("[no row]");
+  const auto dark = [&](int x) { return qGray(image.pixel(x, y)) < 128; };
+  int x = FirstDark(image, y, fromX);
+  if (x < 0) return QStringLiteral("[nothing dark]");
+  std::vector<int> runs;
+  int widest = 0;
+  while (x < image.width()) {
+    const bool bar = dark(x);
+    int run = 0;
+    while (x < image.width() && dark(x) == bar) ++x, ++run;
+    // A space far wider than any bar is the quiet zone after the code.
+    if (!bar && run > 3 * widest) break;
+    if (bar) widest = std::max(widest, run);
+    runs.push_back(run);
+  }
+  if (runs.empty() || (runs.size() + 1) % 10 != 0) return QStringLiteral("[%1 elements]").arg(runs.size());
+  const auto [narrowest, broadest] = std::minmax_element(runs.begin(), runs.end());
+  const double threshold = (*narrowest + *broadest) / 2.0;
+  QString text;
+  for (std::size_t c = 0; c < runs.size(); c += 10) {
+    QString pattern;
+    for (std::size_t e = c; e < c + 9; ++e) pattern += runs[e] > threshold ? u'1' : u'0';
+    if (c + 9 < runs.size() && runs[c + 9] > threshold) return QStringLiteral("[wide gap after %1]").arg(text);
+    const auto found = kCode39.find(pattern);
+    if (found == kCode39.end()) return QStringLiteral("[%1 then %2]").arg(text, pattern);
+    text += found->second;
+  }
+  if (text.size() < 2 || !text.startsWith(u'*') || !text.endsWith(u'*')) return QStringLiteral("[%1]").arg(text);
+  return text.mid(1, text.size() - 2);
+}
+
+// The invoice number the barcode must carry, as the invoice prints it.
+QString OrderCode(int order) { return QStringLiteral("%1").arg(order, 6, 10, QLatin1Char('0')); }
+
+// Each invoice's barcode: recorded with its order's number, and bars that a reader decodes to that
+// number where the record puts them, in the PNG and in the PDF.
+TEST(DemoInvoiceTest, EachInvoicesBarcodeReadsItsOrderNumber) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  const QRegularExpression barcode(QStringLiteral(
+      "^\\d+ Print3of9Barcode (-?\\d+) (-?\\d+) (\\d+) (\\d+) \\d+ \\d+ inches=\\d vertical=0 \"(.*)\"$"));
+  for (int order = 1; order <= kOrders; ++order) {
+    SCOPED_TRACE(order);
+    const int page = order + 1;
+    const QStringList records = PageRecords(Demo().Path(QStringLiteral("invoice.qel")), page);
+    QRegularExpressionMatch m;
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const QString& r) { return (m = barcode.match(r)).hasMatch(); });
+    ASSERT_NE(found, records.end()) << records.join(QLatin1Char('\n')).left(3000).toStdString();
+    EXPECT_EQ(m.captured(5), OrderCode(order));
+    const int left = m.captured(1).toInt(), middle = m.captured(2).toInt() + m.captured(4).toInt() / 2;
+    const QImage pdf = PdfPage(Demo().Path(QStringLiteral("invoice.pdf")), page, kPdfDpi);
+    ASSERT_FALSE(pdf.isNull()) << "pdftoppm (poppler-utils) could not draw page " << page;
+    EXPECT_EQ(ReadCode39(pdf, middle * 2, left * 2 - 4), OrderCode(order)) << "in the PDF";
+    // The bars start where the record puts them.
+    EXPECT_NEAR(FirstDark(pdf, middle * 2, left * 2 - 8), left * 2, 2) << "in the PDF";
+    const QImage png(Demo().Path(QStringLiteral("invoice-page%1.png").arg(page)));
+    if (png.isNull()) continue;
+    EXPECT_EQ(ReadCode39(png, middle, left - 2), OrderCode(order)) << "in the PNG";
+    EXPECT_EQ(FirstDark(png, middle, left - 4), left) << "in the PNG";
+  }
+}
+
+struct DrawnPicture {
+  QRect Rect;
+  int Bytes = 0;
+};
+
+std::vector<DrawnPicture> PicturesOf(const QStringList& records) {
+  const QRegularExpression draw(
+      QStringLiteral("^\\d+ StretchDraw \\((-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)\\) kind=\\d+ (\\d+) bytes$"));
+  std::vector<DrawnPicture> pictures;
+  for (const QString& r : records) {
+    const QRegularExpressionMatch m = draw.match(r);
+    if (!m.hasMatch()) continue;
+    const QPoint topLeft(m.captured(1).toInt(), m.captured(2).toInt());
+    pictures.push_back(
+        {QRect(topLeft, QPoint(m.captured(3).toInt() - 1, m.captured(4).toInt() - 1)), m.captured(5).toInt()});
+  }
+  return pictures;
+}
+
+QColor MeanColour(const QImage& image, const QRect& area) {
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!image.valid(x, y)) continue;
+      const QRgb p = image.pixel(x, y);
+      r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+    }
+  if (n == 0) return {};
+  return QColor(qRound(r / n), qRound(g / n), qRound(b / n));
+}
+
+// A picture drawn into an area looks, on average, like the picture itself (the two means meet within
+// a few steps); a missing, misplaced or wrong picture does not, as the products' pictures are tiles
+// of clearly different colours.
+void ExpectPictureIn(const QImage& page, const QRect& area, const QImage& picture, const char* where) {
+  const QColor drawn = MeanColour(page, area), own = MeanColour(picture, picture.rect());
+  const int off = std::max(
+      {std::abs(drawn.red() - own.red()), std::abs(drawn.green() - own.green()), std::abs(drawn.blue() - own.blue())});
+  EXPECT_LE(off, 6) << where << ": drawn " << drawn.name().toStdString() << ", the picture "
+                    << own.name().toStdString();
+}
+
+// The first invoice's lines: each shows its product's own picture (the bytes of the database's
+// IMAGE column), on the line of the product's name and left of it, in the PNG and the PDF.
+TEST(DemoInvoiceTest, EachLineShowsItsProductsPictureBesideItsName) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  struct Line {
+    QString Product;
+    QByteArray Picture;
+  };
+  std::vector<Line> lines;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pictures"));
+    db.setDatabaseName(Demo().Path(QStringLiteral("demo.sqlite")));
+    QSqlQuery q(db);
+    ASSERT_TRUE(db.open() && q.exec(QStringLiteral("SELECT p.name, p.picture FROM order_lines l JOIN products p "
+                                                   "ON p.id = l.product_id WHERE l.order_id = 1 ORDER BY l.id")));
+    while (q.next()) lines.push_back({q.value(0).toString(), q.value(1).toByteArray()});
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("pictures"));
+  ASSERT_FALSE(lines.empty());
+
+  const QStringList records = PageRecords(Demo().Path(QStringLiteral("invoice.qel")), 2);
+  const std::vector<DrawnPicture> pictures = PicturesOf(records);
+  ASSERT_EQ(pictures.size(), lines.size()) << records.join(QLatin1Char('\n')).left(3000).toStdString();
+  // Where each product's name is written, in line order.
+  std::vector<QPoint> names;
+  const QRegularExpression textout(QStringLiteral("^\\d+ Textout (-?\\d+) (-?\\d+) \"(.*)\"$"));
+  for (const QString& r : records) {
+    const QRegularExpressionMatch m = textout.match(r);
+    if (names.size() < lines.size() && m.hasMatch() && m.captured(3) == lines[names.size()].Product)
+      names.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+  }
+  ASSERT_EQ(names.size(), lines.size());
+
+  const QImage png = QImage(Demo().Path(QStringLiteral("invoice-page2.png"))).convertToFormat(QImage::Format_RGB32);
+  const QImage pdf = PdfPage(Demo().Path(QStringLiteral("invoice.pdf")), 2, kPdfDpi);
+  ASSERT_FALSE(png.isNull());
+  ASSERT_FALSE(pdf.isNull()) << "pdftoppm (poppler-utils) could not draw page 2";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].Product.toStdString());
+    const QRect& area = pictures[i].Rect;
+    EXPECT_EQ(pictures[i].Bytes, lines[i].Picture.size());
+    EXPECT_LT(area.right(), names[i].x());
+    EXPECT_TRUE(area.top() <= names[i].y() && names[i].y() <= area.bottom())
+        << "the name's line at " << names[i].y() << ", the picture " << area.top() << "-" << area.bottom();
+    const QImage picture = QImage::fromData(lines[i].Picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    ExpectPictureIn(png, area, picture, "PNG");
+    ExpectPictureIn(pdf, InPdf(area), picture, "PDF");
+  }
+}
+
+// The stored picture of the definition, as the text form holds it: the graphic's class name after
+// a length byte, then its bytes.
+QImage StoredLogo() {
+  QFile definition(QStringLiteral(QEL_SOURCE_ROOT "/apps/qeldemo/reports/invoice.txt"));
+  if (!definition.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromUtf8(definition.readAll());
+  const qsizetype from = text.indexOf(QStringLiteral("Picture.Data = {"));
+  const qsizetype to = text.indexOf(u'}', from);
+  if (from < 0 || to < 0) return {};
+  QByteArray hex;
+  for (const QChar ch : text.mid(from + 16, to - from - 16))
+    if (ch.isLetterOrNumber()) hex += static_cast<char>(ch.unicode());
+  const QByteArray data = QByteArray::fromHex(hex);
+  if (data.isEmpty()) return {};
+  return QImage::fromData(data.mid(1 + static_cast<Byte>(data.at(0)))).convertToFormat(QImage::Format_RGB32);
+}
+
+// The cover carries the company's picture that the definition stores, drawn where it is recorded.
+TEST(DemoInvoiceTest, CoverShowsTheStoredCompanyPicture) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  const QImage logo = StoredLogo();
+  ASSERT_FALSE(logo.isNull()) << "invoice.txt holds no readable picture";
+  const std::vector<DrawnPicture> pictures = PicturesOf(PageRecords(Demo().Path(QStringLiteral("invoice.qel")), 1));
+  ASSERT_EQ(pictures.size(), 1u);
+  const QRect& area = pictures.front().Rect;
+  // Stretched with its aspect kept into the label: a square picture fills a square label.
+  EXPECT_EQ(area.width(), area.height());
+  const QImage png = QImage(Demo().Path(QStringLiteral("invoice-page1.png"))).convertToFormat(QImage::Format_RGB32);
+  const QImage pdf = PdfPage(Demo().Path(QStringLiteral("invoice.pdf")), 1, kPdfDpi);
+  ASSERT_FALSE(png.isNull());
+  ASSERT_FALSE(pdf.isNull());
+  ExpectPictureIn(png, area, logo, "PNG");
+  ExpectPictureIn(pdf, InPdf(area), logo, "PDF");
+  // Beside it the paper is blank.
+  EXPECT_EQ(MeanColour(png, area.translated(area.width() + 4, 0)), QColor(Qt::white));
+}
+
+// The terms paragraph is the company's rich text: its words in order on every invoice, each run
+// with its own weight, slant and colour as the PDF's fonts say.
+struct TermsRun {
+  const char* Name;
+  const char* Text;
+  bool Bold;
+  bool Italic;
+  // The run's colour when it has its own; empty for the paragraph's black.
+  const char* Colour;
+};
+
+const TermsRun kTermsRuns[] = {
+    {"PaymentHeading", "Payment.", true, false, "#000080"},
+    {"DueWithin", "30 days", true, false, ""},
+    {"Quote", "Please quote the", false, false, ""},
+    {"InvoiceNumber", "invoice number", false, true, ""},
+    {"OwnershipHeading", "Ownership.", true, false, "#000080"},
+    {"UntilPaid", "until paid for in full.", false, false, ""},
+    {"ClaimsHeading", "Claims.", true, false, "#c00000"},
+    {"ClaimsWithin", "7 days", true, false, ""},
+    {"OfDelivery", "of delivery.", false, false, ""},
+};
+
+// pdftohtml's XML of one page: the colour of each font, and each text element's font and content
+// (with its <b> and <i> marks).
+struct PdfTexts {
+  std::map<QString, QString> FontColour;
+  std::vector<std::pair<QString, QString>> Texts;
+};
+
+PdfTexts ReadPdfTexts(const QString& pdf, int page) {
+  PdfTexts texts;
+  const QString xml = QString::fromUtf8(
+      ToolOutput(QStringLiteral("pdftohtml"),
+                 {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-f"),
+                  QString::number(page), QStringLiteral("-l"), QString::number(page), pdf}));
+  const QRegularExpression font(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]*color=\"(#[0-9a-fA-F]+)\""));
+  for (auto it = font.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    texts.FontColour[m.captured(1)] = m.captured(2).toLower();
+  }
+  const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*)</text>"));
+  for (auto it = text.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    texts.Texts.emplace_back(m.captured(1), m.captured(2));
+  }
+  return texts;
+}
+
+TEST(DemoInvoiceTest, TermsAreTheCompanysRichTextInOrderWithTheirFormatting) {
+  ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
+  const QString pdf = Demo().Path(QStringLiteral("invoice.pdf"));
+  const QRegularExpression marks(QStringLiteral("</?[bi]>"));
+  for (int order = 1; order <= kOrders; ++order) {
+    SCOPED_TRACE(order);
+    const int page = order + 1;
+    const QStringList records = PageRecords(Demo().Path(QStringLiteral("invoice.qel")), page);
+    EXPECT_EQ(records.filter(QRegularExpression(QStringLiteral("^\\d+ RtfDraw "))).size(), 1);
+    // pdftotext joins the paragraph's lines with single spaces once its layout is dropped.
+    const QString plain =
+        QString::fromUtf8(
+            ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                     QString::number(page), pdf, QStringLiteral("-")}))
+            .simplified();
+    qsizetype at = plain.indexOf(QStringLiteral("Terms"));
+    ASSERT_GE(at, 0) << plain.toStdString();
+    const PdfTexts texts = ReadPdfTexts(pdf, page);
+    ASSERT_FALSE(texts.Texts.empty()) << "pdftohtml (poppler-utils) read nothing of page " << page;
+    for (const TermsRun& run : kTermsRuns) {
+      SCOPED_TRACE(run.Name);
+      const QString words = QString::fromUtf8(run.Text);
+      const qsizetype next = plain.indexOf(words, at);
+      EXPECT_GT(next, at) << "not after the run before it in: " << plain.mid(at).toStdString();
+      if (next > at) at = next;
+      // The element that holds the run, and the run's own marks within it.
+      const auto holder = std::find_if(texts.Texts.begin(), texts.Texts.end(),
+                                       [&](const auto& t) { return QString(t.second).remove(marks).contains(words); });
+      ASSERT_NE(holder, texts.Texts.end());
+      const QString& content = holder->second;
+      const auto marked = [&](const char* tag) {
+        return QRegularExpression(
+                   QStringLiteral("<%1>(?:(?!</%1>).)*%2").arg(QLatin1String(tag), QRegularExpression::escape(words)))
+            .match(content)
+            .hasMatch();
+      };
+      EXPECT_EQ(marked("b"), run.Bold) << content.toStdString();
+      EXPECT_EQ(marked("i"), run.Italic) << content.toStdString();
+      const QString colour = texts.FontColour.count(holder->first) ? texts.FontColour.at(holder->first) : QString();
+      EXPECT_EQ(colour, *run.Colour ? QString::fromLatin1(run.Colour) : QStringLiteral("#000000"))
+          << content.toStdString();
+    }
+  }
+}
+
+// A database an older demo made, without the tables the reports now read, is made again.
+TEST(DemoDatabaseTest, OneAnOlderDemoMadeIsMadeAgain) {
+  QTemporaryDir dir;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("demo.sqlite")));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY)")));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("older"));
+  QProcess demo;
+  demo.start(QStringLiteral(QELDEMO_PROGRAM), {QStringLiteral("--orders"), QStringLiteral("2"), dir.path()});
+  ASSERT_TRUE(demo.waitForFinished(600000));
+  const QString output = QString::fromLocal8Bit(demo.readAllStandardOutput());
+  ASSERT_EQ(demo.exitCode(), 0) << output.toStdString() << demo.readAllStandardError().toStdString();
+  EXPECT_TRUE(output.startsWith(QStringLiteral("made "))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral(": 24 customers, 2 orders,"))) << output.toStdString();
+}
+
 TEST(DemoDatabaseTest, MadeOnTheFirstRunWithTheOrdersAskedFor) {
   ASSERT_EQ(Demo().ExitCode, 0) << Demo().Errors.toStdString();
   {
@@ -227,6 +599,7 @@ TEST(DemoDatabaseTest, MadeOnTheFirstRunWithTheOrdersAskedFor) {
                                       "(SELECT SUM(amount) FROM order_lines l WHERE l.order_id = o.id)) > 0.001", 0},
         {"SeveralRegions", "SELECT COUNT(DISTINCT region) >= 4 FROM customers", 1},
         {"PicturesArePng", "SELECT COUNT(*) FROM products WHERE substr(hex(picture), 1, 16) <> '89504E470D0A1A0A'", 0},
+        {"TermsAreRichText", "SELECT COUNT(*) FROM company WHERE terms LIKE '{\\rtf1%'", 1},
     };
     for (const Check& c : checks) {
       SCOPED_TRACE(c.name);
