@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <vector>
 
 namespace qel {
 
@@ -78,6 +79,23 @@ int TextWidthOf(HDC dc, const QString& text) {
   SIZE size;
   GetTextExtentPoint32(dc, text, &size);
   return size.cx;
+}
+
+// The width of each character as a line drawn one character at a time takes it. The string's own
+// extent includes kerning pairs and rounds fractional advances once, so it can be a few pixels less
+// than what the characters take one by one; measured that way, the slack of a line at natural
+// spacing would come out negative and take its last space away.
+std::vector<int> DrawnWidths(HDC dc, const QString& text) {
+  std::vector<int> widths;
+  widths.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype k = 0; k < text.size(); ++k) widths.push_back(TextWidthOf(dc, text.mid(k, 1)));
+  return widths;
+}
+
+int Sum(const std::vector<int>& widths, std::size_t from, std::size_t to) {
+  int sum = 0;
+  for (std::size_t k = from; k < to; ++k) sum += widths[k];
+  return sum;
 }
 
 } // namespace
@@ -185,7 +203,8 @@ void QelPolyDrawType(HDC DC, TQelPolyType pt, const POINT* Points, Integer Count
 void QelTextJustify(HDC DC, const RECT& Rect, Integer X, Integer Y, const QString& Text, Boolean EndParagraph,
                     const RECT& FullRect) {
   const QString text = QelRightTrim(Text);
-  const Integer w = TextWidthOf(DC, text);
+  const std::vector<int> widths = DrawnWidths(DC, text);
+  const Integer w = Sum(widths, 0, widths.size());
   // An interior space has a non-space somewhere before it; after trimming there is always one after it.
   qsizetype firstChar = 0;
   while (firstChar < text.size() && text.at(firstChar) == u' ') ++firstChar;
@@ -226,17 +245,20 @@ void QelSetTextJustify(HDC DC, Integer X, Integer Y, const QString& Text, Intege
   const UINT align = GetTextAlign(DC);
   if (!(align & TA_UPDATECP)) SetTextAlign(DC, align | TA_UPDATECP);
   MoveToEx(DC, X, Y, nullptr);
+  const std::vector<int> widths = DrawnWidths(DC, Text);
   Integer c = X;
   qsizetype i = 0;
-  // What is left over once the drawn part and the characters still to draw are counted.
-  const auto slack = [&](const QString& rest) { return Width - (std::abs(c - X) + 1) - TextWidthOf(DC, rest); };
+  // What is left over once the drawn part and the characters still to draw (from..to) are counted.
+  const auto slack = [&](qsizetype from, qsizetype to) {
+    return Width - (std::abs(c - X) + 1) - Sum(widths, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  };
   if ((align & TA_CENTER) == TA_RIGHT) {
     for (qsizetype k = n - 1; k >= 0; --k) {
       const QString ch = Text.mid(k, 1);
-      c -= TextWidthOf(DC, ch);
+      c -= widths[static_cast<std::size_t>(k)];
       TextOut(DC, 0, 0, ch);
       if (i < gaps && ch.at(0) == u' ') {
-        c -= slack(Text.left(k)) / static_cast<Integer>(gaps - i);
+        c -= slack(0, k) / static_cast<Integer>(gaps - i);
         MoveToEx(DC, c, Y, nullptr);
         ++i;
       }
@@ -244,10 +266,10 @@ void QelSetTextJustify(HDC DC, Integer X, Integer Y, const QString& Text, Intege
   } else {
     for (qsizetype k = 0; k < n; ++k) {
       const QString ch = Text.mid(k, 1);
-      c += TextWidthOf(DC, ch);
+      c += widths[static_cast<std::size_t>(k)];
       TextOut(DC, 0, 0, ch);
       if (i < gaps && ch.at(0) == u' ') {
-        c += slack(Text.mid(k + 1)) / static_cast<Integer>(gaps - i);
+        c += slack(k + 1, n) / static_cast<Integer>(gaps - i);
         MoveToEx(DC, c, Y, nullptr);
         ++i;
       }

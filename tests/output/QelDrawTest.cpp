@@ -279,6 +279,63 @@ INSTANTIATE_TEST_SUITE_P(
                     -10}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A proportional font with kerning pairs ("Av", "PA", "To") and fractional advances: a string of it
+// measures other than its characters one by one, while the line is drawn one character at a time.
+HFONT ProportionalFont() {
+  LOGFONTW lf;
+  lf.lfHeight = -13;
+  const QString face = QStringLiteral("Arial");
+  for (int i = 0; i < face.size(); ++i) lf.lfFaceName[i] = face.at(i).unicode();
+  return CreateFontIndirect(&lf);
+}
+
+struct SpacingCase {
+  const char* Name;
+  UINT Align;
+  QString Text;
+  bool EndParagraph;
+};
+
+class QelTextJustifySpacingTest : public ::testing::TestWithParam<SpacingCase> {};
+
+// At natural spacing each character starts where the one before it ends, so that no space shrinks
+// (a lost space runs two words together); stretched, the spaces only widen and the line ends at the
+// rectangle's right edge.
+TEST_P(QelTextJustifySpacingTest, CharactersFollowEachOtherAndSpacesNeverShrink) {
+  const SpacingCase& c = GetParam();
+  Recording r;
+  SelectObject(r.DC, ProportionalFont());
+  SetTextAlign(r.DC, c.Align);
+  std::vector<int> widths;
+  for (const QChar ch : c.Text) widths.push_back(Width(r.DC, QString(ch)));
+  r.Clear();
+  const int x = c.Align == TA_RIGHT ? 700 : c.Align == TA_CENTER ? 360 : 20;
+  const RECT line{20, 0, 700, 20};
+  QelTextJustify(r.DC, line, x, 5, c.Text, c.EndParagraph, line);
+  const std::vector<int> xs = TextXs(r);
+  ASSERT_EQ(xs.size(), static_cast<std::size_t>(c.Text.size()));
+  const qsizetype n = c.Text.size();
+  for (qsizetype k = 0; k + 1 < n; ++k) {
+    // Drawn right to left, each character ends where the one after it begins.
+    const qsizetype ch = c.Align == TA_RIGHT ? n - 1 - k : k;
+    const int advance = c.Align == TA_RIGHT ? xs[k] - xs[k + 1] : xs[k + 1] - xs[k];
+    SCOPED_TRACE(testing::Message() << "after '" << c.Text.mid(ch, 1).toStdString() << "' at " << ch);
+    if (c.EndParagraph || c.Text.at(ch) != u' ') EXPECT_EQ(advance, widths[ch]);
+    else EXPECT_GE(advance, widths[ch]);
+  }
+  if (!c.EndParagraph) EXPECT_EQ(xs.back() + widths.back(), line.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kerned, QelTextJustifySpacingTest,
+    ::testing::Values(SpacingCase{"PostCode", TA_LEFT, QStringLiteral("Port Avon PA3 9QT"), true},
+                      SpacingCase{"LastWordsOfAParagraph", TA_LEFT,
+                                  QStringLiteral("unless the customer cancels in writing."), true},
+                      SpacingCase{"RightAligned", TA_RIGHT, QStringLiteral("To Avon PA3 9QT"), true},
+                      SpacingCase{"Centred", TA_CENTER, QStringLiteral("Port Avon PA3 9QT"), true},
+                      SpacingCase{"Stretched", TA_LEFT, QStringLiteral("To Avon, PA3 9QT, by AVA"), false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(QelShapeTest, ShapesAndPolygonsGoToTheirCalls) {
   Recording r;
   QelDrawShapeType(r.DC, dtArc, 0, 0, 10, 10, 10, 5, 0, 5);
