@@ -116,6 +116,7 @@ using TWmrOnUpdateStatus = TMethod<TWmrPage*, TWmrStatus>;
 using TWmrOnNewPage = TMethod<TWmrPage*>;
 using TWmrOnBeforeNewPage = TMethod<TWmrPage*, bool&>;
 using TWmrPageAfterSkipEvent = TMethod<TWmrPage*>;
+using TWmrBandAfterSkipEvent = TMethod<TWmrSubDataBand*>;
 using TWmrDataFilterEvent = TMethod<TObject*, bool&>;
 using TWmrPrintWhenEvent = TMethod<TWmrBand*, bool&>;
 using TWmrBandPrintEvent = TMethod<TWmrBand*>;
@@ -312,6 +313,8 @@ public:
   const std::vector<TWmrLevel*>* Levels() const override { return FLevels.get(); }
   const std::vector<TWmrGroup*>* Groups() const { return FGroups.get(); }
   const std::vector<TControl*>* DataSourceList() const { return FDataSourceList.get(); }
+  // A list for the application's own use; the engine neither fills nor reads it.
+  std::vector<TObject*>& Grouplist() { return FGroupList; }
   const std::vector<TWmrBand*>* SubBands() const { return FSubBands.get(); }
   const std::vector<TWmrBand*>* SubDataBands() const { return FSubDataBands.get(); }
   const std::vector<TWmrBand*>* DataHFBands() const { return FDataHFBands.get(); }
@@ -634,6 +637,7 @@ private:
   TWmrRegistry<TWmrBand> FBands;
   TWmrRegistry<TWmrLevel> FLevels;
   TWmrRegistry<TWmrGroup> FGroups;
+  std::vector<TObject*> FGroupList;
   TWmrRegistry<TControl> FDataSourceList;
   TWmrRegistry<TWmrBand> FSubBands;
   TWmrRegistry<TWmrBand> FSubDataBands;
@@ -966,7 +970,7 @@ public:
   TNotifyEvent OnDataStart;
   TNotifyEvent OnDataSkip;
   TNotifyEvent OnDataFinish;
-  TMethod<TWmrSubDataBand*> OnAfterDataSkip;
+  TWmrBandAfterSkipEvent OnAfterDataSkip;
   TWmrDataFilterEvent OnDataFilter;
 
 protected:

@@ -167,8 +167,8 @@ void TWmrLabel::SetTransparent(bool v) {
   LabelChanged();
 }
 
-void TWmrLabel::SetRotateFont(Word v) {
-  v = std::min<Word>(v, 360);
+void TWmrLabel::SetRotateFont(TWmrRotateFont v) {
+  v = std::min<TWmrRotateFont>(v, 360);
   if (v == FRotateFont) return;
   FRotateFont = v;
   LabelChanged();
@@ -503,8 +503,8 @@ void TWmrTVLabel::SetLines(const TStrings* v) {
   LabelChanged();
 }
 
-void TWmrTVLabel::SetWrapHeightPercent(Word v) {
-  v = std::clamp<Word>(v, 25, 300);
+void TWmrTVLabel::SetWrapHeightPercent(TWmrWrapHeightPercent v) {
+  v = std::clamp<TWmrWrapHeightPercent>(v, 25, 300);
   if (v == FWrapHeightPercent) return;
   FWrapHeightPercent = v;
   LabelChanged();

@@ -29,6 +29,12 @@ enum TWmrHorizontalAlign { laLeft, laCenter, laRight };
 inline constexpr const char* WmrHorizontalAlignNames[] = {"laLeft", "laCenter", "laRight"};
 inline constexpr TEnumInfo WmrHorizontalAlignInfo("TWmrHorizontalAlign", WmrHorizontalAlignNames);
 
+// Text angle in degrees, 0..360; larger values are taken as 360.
+using TWmrRotateFont = Word;
+// Line height of wrapped text in percent of the font height, 25..300; values outside are taken
+// as the nearest end.
+using TWmrWrapHeightPercent = Word;
+
 using TWmrLabelPrintWhenEvent = TMethod<TWmrLabel*, bool&>;
 using TWmrLabelPrintEvent = TMethod<TWmrLabel*>;
 
@@ -56,8 +62,8 @@ public:
   virtual void SetShade(TQelShadePercent v);
   bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
   void SetTransparent(bool v);
-  Word RotateFont() const { return FRotateFont; }
-  virtual void SetRotateFont(Word v);
+  TWmrRotateFont RotateFont() const { return FRotateFont; }
+  virtual void SetRotateFont(TWmrRotateFont v);
   bool WrapText() const { return FWrapText; }
   virtual void SetWrapText(bool v);
   bool Stretch() const { return FStretch; }
@@ -159,7 +165,7 @@ private:
   TWmrBorderType FBorderType = btNone;
   Integer FBorderMargin = 2;
   TQelShadePercent FShade = spNone;
-  Word FRotateFont = 0;
+  TWmrRotateFont FRotateFont = 0;
   bool FWrapText = false;
   bool FStretch = false;
   Integer FRow = 0;
@@ -181,8 +187,8 @@ public:
 
   TStrings* Lines() const { return FLines.get(); }
   void SetLines(const TStrings* v);
-  Word WrapHeightPercent() const { return FWrapHeightPercent; }
-  void SetWrapHeightPercent(Word v);
+  TWmrWrapHeightPercent WrapHeightPercent() const { return FWrapHeightPercent; }
+  void SetWrapHeightPercent(TWmrWrapHeightPercent v);
   bool JustifyMemo() const { return FJustifyMemo; }
   void SetJustifyMemo(bool v);
   bool SuppressBlankLines() const { return FSuppressBlankLines; }
@@ -235,7 +241,7 @@ private:
   Integer LineHeight() const;
 
   std::unique_ptr<TStringList> FLines;
-  Word FWrapHeightPercent = 100;
+  TWmrWrapHeightPercent FWrapHeightPercent = 100;
   bool FJustifyMemo = false;
   bool FSuppressBlankLines = false;
   bool FSuppressWhiteSpace = false;

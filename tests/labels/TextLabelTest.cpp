@@ -331,5 +331,43 @@ TEST_F(LabelStoredTest, LegacyAutoSizeIsReadAndDroppedExceptByTheTextLabel) {
   }
 }
 
+// A stored definition may hold any number for the text angle and the wrapped line height; what is
+// read stays inside their ranges, so a memo never lays out lines of height 0 or an angle past a turn.
+TEST_F(LabelStoredTest, AngleAndLineHeightReadFromAStoredFormStayInTheirRanges) {
+  struct Row {
+    const char* Name;
+    const char* Property;
+    int Stored;
+    int Read;
+  };
+  const Row rows[] = {
+      {"AngleOfAFullTurn", "RotateFont", 360, 360},
+      {"AnglePastAFullTurn", "RotateFont", 400, 360},
+      {"LargestWord", "RotateFont", 65535, 360},
+      {"LineHeightZero", "WrapHeightPercent", 0, 25},
+      {"LineHeightBelowTheLeast", "WrapHeightPercent", 24, 25},
+      {"LineHeightAtTheLeast", "WrapHeightPercent", 25, 25},
+      {"LineHeightAtTheMost", "WrapHeightPercent", 300, 300},
+      {"LineHeightAboveTheMost", "WrapHeightPercent", 301, 300},
+  };
+  auto* label = MakeLabel(QStringLiteral("Ranged"), 0, 0, 200, 40);
+  label->SetRotateFont(90);
+  label->SetWrapHeightPercent(150);
+  const QString text = RootToText(Form());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const QString property = QString::fromLatin1(r.Property);
+    const QString written = property + (property == QStringLiteral("RotateFont") ? QStringLiteral(" = 90") : QStringLiteral(" = 150"));
+    ASSERT_TRUE(text.contains(written)) << qPrintable(text);
+    QString stored = text;
+    stored.replace(written, property + QStringLiteral(" = ") + QString::number(r.Stored));
+    TComponentPtr<TReportForm> copy = NewForm();
+    RootFromText(stored, copy.get());
+    auto* read = dynamic_cast<TWmrTextLabel*>(copy->FindComponent(QStringLiteral("Ranged")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(property == QStringLiteral("RotateFont") ? read->RotateFont() : read->WrapHeightPercent(), r.Read);
+  }
+}
+
 } // namespace
 } // namespace qel::test
