@@ -723,6 +723,168 @@ TEST_F(PrinterRunTest, CupsTestQueueGetsOneJobWithEveryPage) {
   EXPECT_EQ(test::ReadPdfInfo(jobs[0] + QStringLiteral(".pdf")).Pages, 3);
 }
 
+TEST_F(RunTest, LastPageFooterIsLeftOutOnlyWhenAsked) {
+  struct Row {
+    const char* Name;
+    bool Omit;
+    QString LastPage;
+  };
+  const Row rows[] = {
+      {"Printed", false, QStringLiteral("0:PH 2 50:D4 250:PF 2")},
+      {"Omitted", true, QStringLiteral("0:PH 2 50:D4")},
+  };
+  Rows(4);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Page->SetOmitLastPgFt(r.Omit);
+    Report->Run();
+    EXPECT_EQ(Pages(), QStringList({"0:PH 1 " + Details(1, 3, 50, 50) + " 250:PF 1", r.LastPage}));
+  }
+}
+
+// Progress is the share of records skipped, held below 100 until the pass has ended; a page that
+// does not ask for the record count shows none.
+TEST_F(RunTest, PercentDoneFollowsTheSkipsUnlessTheRecordsAreNotCounted) {
+  struct Row {
+    const char* Name;
+    bool NoRecordCount;
+    QStringList AtEachDetail;
+    QStringList AtEachPageFooter;
+  };
+  const Row rows[] = {
+      {"Counted", false, {"0", "25", "50", "75"}, {"75", "99"}},
+      {"NotCounted", true, {"0", "0", "0", "0"}, {"0", "0"}},
+  };
+  Rows(4);
+  QStringList details, footers;
+  Text(Page->Detail(), [] { return QString(); })->OnPrint = [&] { details << QString::number(Page->PercentDone()); };
+  Text(Page->PageFoot(), [] { return QString(); })->OnPrint = [&] { footers << QString::number(Page->PercentDone()); };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    details.clear();
+    footers.clear();
+    Page->SetNoRecordCount(r.NoRecordCount);
+    Report->Run();
+    EXPECT_EQ(details, r.AtEachDetail);
+    EXPECT_EQ(footers, r.AtEachPageFooter);
+    EXPECT_EQ(Page->PercentDone(), 100) << "once the pass has ended";
+  }
+}
+
+// The status display opens for a pass unless the report suppresses it, or the pass is a screen
+// preview that is neither modal nor counting.
+TEST_F(RunTest, StatusDisplayOpensForEachPassThatNeedsOne) {
+  struct Row {
+    const char* Name;
+    TWmrDestination Destination;
+    TWmrModalPreview Modal;
+    bool TwoPass;
+    bool Suppress;
+    int Displays;
+  };
+  const Row rows[] = {
+      {"File", destFile, mpDefault, false, false, 1},
+      {"FileTwoPasses", destFile, mpDefault, true, false, 2},
+      {"FileSuppressed", destFile, mpDefault, true, true, 0},
+      {"ScreenNotModal", destScreen, mpNonModal, false, false, 0},
+      {"ScreenNotModalCountingPassOnly", destScreen, mpNonModal, true, false, 1},
+      {"ScreenModal", destScreen, mpModal, false, false, 1},
+      {"ScreenModalSuppressed", destScreen, mpModal, false, true, 0},
+  };
+  Rows(2);
+  int displays = 0;
+  CustomStatus = [&](TWmrPage* page) {
+    EXPECT_EQ(page, Page);
+    ++displays;
+  };
+  // The screen runs keep their pages with a handler; no viewer is needed.
+  Page->OnPreview = TNotifyEvent([](TObject*) {});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    displays = 0;
+    Page->PageSetup()->SetDestination(r.Destination);
+    Page->PageSetup()->PreviewSettings()->SetModalPreview(r.Modal);
+    Page->SetTwoPass(r.TwoPass);
+    Report->SetSuppressStatus(r.Suppress);
+    Report->Run();
+    EXPECT_EQ(displays, r.Displays);
+  }
+  CustomStatus = nullptr;
+}
+
+// A stored report with AutoRun runs as soon as it has been read, unless it is read to be designed.
+TEST_F(RunTest, AutoRunReportRunsWhenReadAtRunTimeOnly) {
+  struct Row {
+    const char* Name;
+    bool Designing;
+    bool Ran;
+  };
+  const Row rows[] = {{"RunTime", false, true}, {"DesignTime", true, false}};
+  TComponentPtr<TReportForm> source = NewForm();
+  TWmrGrouppage* page = MakePage(source.get());
+  page->Report()->SetName(QStringLiteral("AutoReport"));
+  page->Report()->SetPrompt(false);
+  page->Report()->SetAutoRun(true);
+  page->SetDataRange(drSingleRecord);  // one detail, without a dataset
+  page->PageSetup()->SetDestination(destFile);
+  page->SetQelFileName(FileName);
+  const QString text = RootToText(source.get());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    QFile::remove(FileName);
+    TComponentPtr<TReportForm> form = NewForm();
+    form->SetDesigning(r.Designing);
+    RootFromText(text, form.get());
+    ProcessPostedMessages();
+    EXPECT_EQ(QFile::exists(FileName), r.Ran);
+    auto* report = dynamic_cast<TWmrReport*>(form->FindComponent(QStringLiteral("AutoReport")));
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->Printing());
+  }
+}
+
+// The designer's Run button: no prompt and output to the screen; the designed prompt and
+// destination are back after the run. Without it a design-time run always asks.
+TEST_F(RunTest, DesignTimeRunPreviewsWithoutAskingOtherwiseAlwaysAsks) {
+  struct Row {
+    const char* Name;
+    bool DesignPreview;
+    bool DesignedPrompt;
+    int Prompts;
+    int Previews;
+  };
+  const Row rows[] = {
+      {"RunButton", true, true, 0, 1},
+      {"RunButtonWithoutPrompt", true, false, 0, 1},
+      {"OtherRunWithoutPrompt", false, false, 1, 0},
+  };
+  TWmrReport* report = DropDesignedReport();
+  TWmrPage* page = report->Page();
+  ASSERT_NE(page, nullptr);
+  page->SetDataRange(drSingleRecord);
+  page->PageSetup()->SetDestination(destFile);
+  page->SetQelFileName(FileName);
+  int prompts = 0, previews = 0;
+  CustomPrompt = [&](TWmrPage*, bool& result) {
+    ++prompts;
+    result = false;
+  };
+  page->OnPreview = TNotifyEvent([&](TObject*) { ++previews; });
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    prompts = previews = 0;
+    report->SetPrompt(r.DesignedPrompt);
+    report->SetDesignPreview(r.DesignPreview);
+    report->Run();
+    EXPECT_EQ(prompts, r.Prompts);
+    EXPECT_EQ(previews, r.Previews);
+    EXPECT_EQ(report->Prompt(), r.DesignedPrompt);
+    EXPECT_EQ(page->PageSetup()->Destination(), destFile);
+    EXPECT_FALSE(report->Printing());
+  }
+  CustomPrompt = nullptr;
+}
+
 TEST_F(RunTest, EventOrderOfARun) {
   Rows(1);
   QStringList events;
