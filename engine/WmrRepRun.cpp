@@ -156,11 +156,13 @@ void TWmrReport::ProcessReport() {
     if (FPass > 0) {
       page->EndReport();
       if (FCancelPrintJob && FPrintTo) {
-        // Discarded: the recorded pages are dropped unwritten, the viewer lets go of them.
+        // Discarded: the recorded pages are dropped unwritten, and the viewer that shows them goes
+        // with them (a modal one was never shown and would stay hidden for ever).
         if (TQelViewerLink* viewer = page->QelViewer()) {
           viewer->OnAbort.Clear();
           viewer->SetGenerating(false);
           page->SetQelViewer(nullptr);
+          delete viewer;
         }
         FPrintTo->SetFileName(QString());
         FPrintTo->ReleaseQelFile();

@@ -103,5 +103,43 @@ TEST_F(ScreenRunTest, AModalPreviewAppearsWhenTheReportIsDone) {
   EXPECT_EQ(pagesWhenShown, 3);
 }
 
+// Discarding the report (the abort question answered Yes) takes the viewer and the pages it shows
+// with it; stopping with what was made (No) leaves them on screen.
+TEST_F(ScreenRunTest, ADiscardedRunTakesItsViewerWithIt) {
+  struct Row {
+    const char* Name;
+    TWmrModalPreview Modal;
+    bool Discard;
+    bool ViewerLeft;
+  };
+  const Row rows[] = {
+      {"NotModalDiscarded", mpNonModal, true, false},
+      {"ModalDiscarded", mpModal, true, false},
+      {"NotModalKept", mpNonModal, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Page->PageSetup()->PreviewSettings()->SetModalPreview(r.Modal);
+    bool hadViewer = false;
+    Page->OnUpdateStatus = TWmrOnUpdateStatus([&](TWmrPage* p, TWmrStatus) {
+      if (p->PageNumber() != 2 || p->AbortPrinting()) return;
+      hadViewer = Viewer;
+      if (r.Discard) Report->SetCancelPrintJob(true);
+      p->SetAbortPrinting(true);
+    });
+    Report->Run();
+    EXPECT_TRUE(hadViewer);
+    EXPECT_FALSE(Report->Printing());
+    EXPECT_EQ(Page->QelViewer(), nullptr);
+    EXPECT_EQ(static_cast<bool>(Viewer), r.ViewerLeft);
+    if (Viewer) {
+      EXPECT_EQ(Viewer->CurrentPreview()->PageCount(), 2);
+      EXPECT_FALSE(Viewer->Generating());
+      Viewer->close();
+      delete Viewer.data();
+    }
+  }
+}
+
 } // namespace
 } // namespace qel
