@@ -1,6 +1,7 @@
 // Runs of reports built in code over a memory dataset, recorded into Qel files and read back
 // through their record listing: passes, the detail walk, page breaks, repeats and run control.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/RecordedRunSupport.h"
 
 #include "data/WmrTotal.h"
 #include "data/WmrVarKinds.h"
@@ -69,42 +70,14 @@ QEL_DEFINE_CLASS(TTextLabel, c) {}
 
 namespace {
 
-// The record listing of a Qel file.
-QString Listing(const QString& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  TMemoryStream m;
-  m.WriteBytes(f.readAll());
-  m.SetPosition(0);
-  QString all;
-  QTextStream out(&all);
-  QelDumpStream(m, out);
-  out.flush();
-  return all;
-}
-
-class RunTest : public EngineTest {
+class RunTest : public RecordedRunTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(3);  // 300 pixels: page header 50, three details of 50, page footer 50
-    s->SetDestination(destFile);
-    FileName = Dir.filePath(QStringLiteral("run.qel"));
-    Page->SetQelFileName(FileName);
+    RecordedRunTest::SetUp();
     Table = NewComponent<TQelMemDataSet>(Form());
     Table->SetName(QStringLiteral("Orders"));
     Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
     Page->SetDataSet(Table);
-    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) b->SetHeight(50);
-    Page->Head()->SetVisible(false);
     Page->Foot()->SetVisible(false);
     Text(Page->PageHead(), [this] { return QStringLiteral("PH %1").arg(Page->PageNumber()); });
     Text(Page->Detail(), [this] { return QStringLiteral("D%1").arg(Table->FieldByName(QStringLiteral("Id"))->AsString()); });
@@ -123,7 +96,7 @@ protected:
   // Each recorded page as "y:text" entries, the page's texts in drawing order.
   QStringList Pages() const {
     if (!QFile::exists(FileName)) return {QStringLiteral("no file")};
-    const QString all = Listing(FileName);
+    const QString all = Listing();
     QStringList pages;
     static const QRegularExpression text(QStringLiteral("(-?\\d+) (-?\\d+) \"([^\"]*)\""));
     for (const QString& line : all.split(QLatin1Char('\n'))) {
@@ -135,15 +108,6 @@ protected:
       }
     }
     return pages;
-  }
-  // Each main band gets its own level, as the design tools give them.
-  void GiveLevels() {
-    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) {
-      auto* level = NewComponent<TWmrLevel>(Form());
-      level->SetName(b->Name() + QStringLiteral("Level"));
-      level->SetParent(Page);
-      b->SetUpdatelevel(level);
-    }
   }
   // The page reads its data through a data source, which variables share.
   TDataSource* Source() {
@@ -175,11 +139,7 @@ protected:
   static QString Sum(TWmrTotalvar* total, TWmrLevel* level) {
     return QString::number(total->Getlevel(level, ttSum)->AsInteger());
   }
-  QTemporaryDir Dir;
-  QString FileName;
   TDataSource* FSource = nullptr;
-  TWmrGrouppage* Page = nullptr;
-  TWmrReport* Report = nullptr;
   TQelMemDataSet* Table = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "output/QelOut.h"
 #include "platform/rtl/RtlStreams.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/RecordedRunSupport.h"
 #include "tests/output/printing/RecordingSupport.h"
 
 #include <QFile>
@@ -73,34 +74,14 @@ protected:
   TQelOutput Out;
 };
 
-// A whole report run recorded into a Qel file: pages of 300 pixels (100 per inch, no margins)
-// with page header, details and page footer of 50 pixels each, so three details fit a page.
-// Every main band has a level of its own.
-class LabelRun : public EngineTest {
+// A whole report run recorded into a Qel file (no left margin either), every main band with a
+// level of its own.
+class LabelRun : public RecordedRunTest {
 protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetLeftMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(3);
-    s->SetDestination(destFile);
-    FileName = Dir.filePath(QStringLiteral("run.qel"));
-    Page->SetQelFileName(FileName);
-    for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) {
-      b->SetHeight(50);
-      auto* level = NewComponent<TWmrLevel>(Form());
-      level->SetName(b->Name() + QStringLiteral("Level"));
-      level->SetParent(Page);
-      b->SetUpdatelevel(level);
-    }
-    Page->Head()->SetVisible(false);
+    RecordedRunTest::SetUp();
+    Page->PageSetup()->SetLeftMargin(0);
+    GiveLevels();
   }
   void ReadFrom(TDataSet* data) {
     Source = NewComponent<TDataSource>(Form());
@@ -124,18 +105,6 @@ protected:
     label->SetParent(band);
     label->SetBounds(left, top, width, height);
     return label;
-  }
-  QString Listing() const {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no file");
-    TMemoryStream m;
-    m.WriteBytes(f.readAll());
-    m.SetPosition(0);
-    QString all;
-    QTextStream out(&all);
-    QelDumpStream(m, out);
-    out.flush();
-    return all;
   }
   // The records of the given names on each page ("page N" lines separate the pages).
   QStringList Records(const QStringList& names) const {
@@ -161,10 +130,6 @@ protected:
     return pages;
   }
 
-  QTemporaryDir Dir;
-  QString FileName;
-  TWmrGrouppage* Page = nullptr;
-  TWmrReport* Report = nullptr;
   TDataSource* Source = nullptr;
 };
 
