@@ -244,7 +244,10 @@ void TWmrPage::UpdateStatus(TWmrStatus status) {
   if (TQelViewerLink* viewer = QelViewer()) viewer->UpdatePage();
   if (OnUpdateStatus) {
     try {
-      OnUpdateStatus(this, status);
+      // Called through a copy: a handler may unhook the event from inside the call (the status
+      // window does at the run's end), which would free the handler while it runs.
+      const TWmrOnUpdateStatus handler = OnUpdateStatus;
+      handler(this, status);
     } catch (...) {
       Application()->HandleException(this);
     }

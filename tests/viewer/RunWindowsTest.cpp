@@ -219,6 +219,27 @@ TEST_F(StatusRunTest, ClosingAsksAndTheAnswerDecides) {
   }
 }
 
+// An application's own status handler chained around the window's: the window unhooks the page's
+// event at the run's end from inside that very call, and the handler that called it must still be
+// there to finish.
+TEST_F(StatusRunTest, AHandlerChainedAroundTheWindowFinishesAfterItUnhooks) {
+  std::vector<TWmrStatus> seen;
+  CustomStatus = [&seen](TWmrPage* page) {
+    QelShowPrintStatus(page);
+    auto hooked = page->OnUpdateStatus;
+    page->OnUpdateStatus = TWmrOnUpdateStatus([&seen, hooked](TWmrPage* p, TWmrStatus s) {
+      hooked(p, s);
+      seen.push_back(s);
+    });
+  };
+  Report->Run();
+  Settle();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), ssEnd);
+  EXPECT_FALSE(Page->OnUpdateStatus.Assigned());
+  EXPECT_EQ(Window(), nullptr);
+}
+
 TEST_F(StatusRunTest, AWindowOfARunThatFailedToStartStillCloses) {
   // A pass that fails as it starts never reports its end.
   Page->SetQelFileName(Dir.filePath(QStringLiteral("no/such/folder/status.qel")));
