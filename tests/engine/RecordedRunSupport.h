@@ -3,6 +3,7 @@
 // of 300 pixels (100 per inch, no top or bottom margin) with page header, details and page footer
 // of 50 pixels each, so three details fit a page; the report header is hidden.
 #include "output/QelDump.h"
+#include "platform/db/DbMemory.h"
 #include "platform/rtl/RtlStreams.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -26,20 +27,36 @@ inline QString Listing(const QString& fileName) {
   return all;
 }
 
+// The page's report at 100 pixels per inch, run without the destination prompt, on custom paper
+// height inches long without top or bottom margin; returns the report.
+inline TWmrReport* PrepareRun(TWmrGrouppage* page, Double height, TWmrDestination destination) {
+  auto* report = static_cast<TWmrReport*>(page->Parent());
+  report->SetPixelsPerInchR(100);
+  report->SetPrompt(false);
+  TWmrPageSetup* s = page->PageSetup();
+  s->SetTopMargin(0);
+  s->SetBottomMargin(0);
+  s->SetSize(psCustom);
+  s->SetHeight(height);
+  s->SetDestination(destination);
+  return report;
+}
+
+// A memory table "Orders" of one integer field "Id", holding 1 .. rows.
+inline TQelMemDataSet* OrdersTable(TComponent* owner, int rows = 0) {
+  auto* table = NewComponent<TQelMemDataSet>(owner);
+  table->SetName(QStringLiteral("Orders"));
+  table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
+  for (int i = 1; i <= rows; ++i) table->AppendRecord({i});
+  return table;
+}
+
 class RecordedRunTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
     Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(3);
-    s->SetDestination(destFile);
+    Report = PrepareRun(Page, 3, destFile);
     FileName = Dir.filePath(QStringLiteral("run.qel"));
     Page->SetQelFileName(FileName);
     for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->Detail(), Page->PageFoot(), Page->Foot()}) b->SetHeight(50);

@@ -74,9 +74,7 @@ class RunTest : public RecordedRunTest {
 protected:
   void SetUp() override {
     RecordedRunTest::SetUp();
-    Table = NewComponent<TQelMemDataSet>(Form());
-    Table->SetName(QStringLiteral("Orders"));
-    Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
+    Table = OrdersTable(Form());
     Page->SetDataSet(Table);
     Page->Foot()->SetVisible(false);
     Text(Page->PageHead(), [this] { return QStringLiteral("PH %1").arg(Page->PageNumber()); });

@@ -1,6 +1,7 @@
 // The engine's windows: the destination prompt on a page setup and the print-status window of a
 // run, with the abort question both ways.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/RecordedRunSupport.h"
 #include "viewer/WmrDest.h"
 #include "viewer/WmrStatus.h"
 #include "viewer/QelWindows.h"
@@ -132,20 +133,9 @@ protected:
     EngineTest::SetUp();
     CustomStatus = [](TWmrPage* page) { QelShowPrintStatus(page); };
     Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(4);
-    s->SetDestination(destFile);
+    Report = test::PrepareRun(Page, 4, destFile);
     Page->SetQelFileName(Dir.filePath(QStringLiteral("status.qel")));
-    Table = NewComponent<TQelMemDataSet>(Form());
-    Table->SetName(QStringLiteral("Orders"));
-    Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
-    for (int i = 1; i <= 9; ++i) Table->AppendRecord({i});
+    Table = test::OrdersTable(Form(), 9);
     Page->SetDataSet(Table);
     for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->PageFoot(), Page->Foot()}) b->SetVisible(false);
     Page->Detail()->SetHeight(100);

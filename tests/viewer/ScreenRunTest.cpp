@@ -1,6 +1,7 @@
 // A report run to the screen opens the viewer while it generates: pages appear as they are
 // recorded, closing the viewer stops the run, and a modal preview appears once the report is done.
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/RecordedRunSupport.h"
 #include "viewer/QelViewer.h"
 #include "viewer/QelViewer_p.h"
 
@@ -21,20 +22,9 @@ protected:
     SetQelViewerFactory([]() -> TQelViewerLink* { return new TQelViewer(); });
     QelViewEvent = [this](TQelViewer* v) { Viewer = v; };
     Page = MakePage();
-    Report = static_cast<TWmrReport*>(Page->Parent());
-    Report->SetPixelsPerInchR(100);
-    Report->SetPrompt(false);
-    TWmrPageSetup* s = Page->PageSetup();
-    s->SetTopMargin(0);
-    s->SetBottomMargin(0);
-    s->SetSize(psCustom);
-    s->SetHeight(4);  // three details of 100 pixels to a page
-    s->SetDestination(destScreen);
-    s->PreviewSettings()->SetWindowState(wsNormal);
-    Table = NewComponent<TQelMemDataSet>(Form());
-    Table->SetName(QStringLiteral("Orders"));
-    Table->FieldDefs().Add(QStringLiteral("Id"), ftInteger);
-    for (int i = 1; i <= 9; ++i) Table->AppendRecord({i});
+    Report = test::PrepareRun(Page, 4, destScreen);  // three details of 100 pixels to a page
+    Page->PageSetup()->PreviewSettings()->SetWindowState(wsNormal);
+    Table = test::OrdersTable(Form(), 9);
     Page->SetDataSet(Table);
     for (TWmrBand* b : {Page->Head(), Page->PageHead(), Page->PageFoot(), Page->Foot()}) b->SetVisible(false);
     Page->Detail()->SetHeight(100);
