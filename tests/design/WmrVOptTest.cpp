@@ -1,32 +1,15 @@
-// The data control center against a designed page whose data sources read a SQLite database.
+// The data control center against a designed page whose data sources read a SQLite database: its
+// rows, the check of the automatic variables with its limit, and its commands.
 #include "design/WmrVOpt.h"
 
-#include "platform/db/DbSqlQuery.h"
-#include "tests/data/SqliteTestDb.h"
-#include "tests/design/DesignTestSupport.h"
+#include "data/WmrTotal.h"
+#include "tests/design/DataControlTestSupport.h"
 
 namespace qel::test {
 namespace {
 
-class DataControlRowsTest : public DesignTest {
+class DataControlRowsTest : public DataControlTest {
 protected:
-  void SetUp() override {
-    DesignTest::SetUp();
-    Db.Exec(QStringLiteral("CREATE TABLE orders (id INTEGER, Amount REAL, \"Unit Price\" MONEY)"));
-    Db.Exec(QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT)"));
-    FPage = MakeDesignPage();
-  }
-  TWmrGrouppage* Page() const { return FPage; }
-  TDataSource* Source(const QString& name, const QString& sql) {
-    auto* query = NewComponent<TQelSqlQuery>(Form());
-    query->SetName(name);
-    query->SetConnectionName(Db.Name());
-    query->SetSQLText(sql);
-    auto* source = NewComponent<TDataSource>(Form());
-    source->SetName(QStringLiteral("ds") + name);
-    source->SetDataSet(query);
-    return source;
-  }
   TWmrDataSourceGuide* Guide(TDataSource* source) {
     auto* guide = NewComponent<TWmrDataSourceGuide>(Form());
     guide->SetParent(Page());
@@ -47,9 +30,11 @@ protected:
     for (TWmrDBVar* v : vars) names << v->Name();
     return names;
   }
-
-  SqliteTestDb Db{QStringLiteral("qel_dcc_rows")};
-  TWmrGrouppage* FPage = nullptr;
+  void SetUp() override {
+    DataControlTest::SetUp();
+    Db.Exec(QStringLiteral("CREATE TABLE orders (id INTEGER, Amount REAL, \"Unit Price\" MONEY)"));
+    Db.Exec(QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT)"));
+  }
 };
 
 TEST_F(DataControlRowsTest, FieldNamesOfAGuideComeInTheDatasetsOrder) {
@@ -100,6 +85,296 @@ TEST_F(DataControlRowsTest, VariablesOfAGuideAreItsOwnAutomaticOnesInListOrder) 
   loose->SetDataSource(orders);
   FillDsgVarList(loose, vars);
   EXPECT_TRUE(vars.empty()) << "a guide on no page has no variables";
+}
+
+// ---- a page with two data sources ----------------------------------------------------------------
+
+class DataControlCommandsTest : public DataControlTest {
+protected:
+  void SetUp() override {
+    DataControlTest::SetUp();
+    Db.Exec(QStringLiteral("CREATE TABLE orders (id INTEGER, Amount REAL, \"Unit Price\" MONEY)"));
+    Db.Exec(QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT)"));
+    Orders = Source(QStringLiteral("Orders"), QStringLiteral("SELECT * FROM orders"));
+    Customers = Source(QStringLiteral("Customers"), QStringLiteral("SELECT * FROM customers"));
+    Open();
+    ASSERT_NE(Dcc(), nullptr);
+    Dialogs->ClearLog();
+  }
+  TWmrLevel* DetailLevel() const { return Page()->Detail()->Updatelevel(); }
+  TWmrDBVar* Var(const char* name) const { return dynamic_cast<TWmrDBVar*>(Named(QString::fromLatin1(name))); }
+  TDataSource* Orders = nullptr;
+  TDataSource* Customers = nullptr;
+};
+
+TEST_F(DataControlCommandsTest, OpeningMakesAGuideAndAVariablePerFieldOfEachDataSource) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  EXPECT_TRUE(dcc->Visible());
+  ASSERT_EQ(dcc->DsgList().size(), 2u);
+  EXPECT_EQ(dcc->DsgList()[0]->DataSourceName, QStringLiteral("dsOrders"));
+  EXPECT_EQ(dcc->DsgList()[1]->DataSourceName, QStringLiteral("dsCustomers"));
+  for (const auto& row : dcc->DsgList()) {
+    EXPECT_TRUE(row->CreateVariables);
+    EXPECT_EQ(row->UpdateLevelName, DetailLevel()->Name());
+  }
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar", "ordersAmountVar", "ordersUnit_PriceVar"}));
+  EXPECT_EQ(AutoVarNames(Customers), (QStringList{"customersidVar", "customersnameVar"}));
+  for (TWmrDBVar* var : AutoVars(Orders)) {
+    SCOPED_TRACE(var->Name().toStdString());
+    EXPECT_TRUE(var->AutoVar());
+    EXPECT_EQ(var->UpdateLevel(), GuideOf(Orders)->UpdateLevel());
+  }
+  // The first guide is current: its fields all have variables.
+  EXPECT_EQ(Rows(dcc->clist), (QStringList{"id", "Amount", "Unit Price"}));
+  EXPECT_TRUE(Rows(dcc->flist).isEmpty());
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{GuideOf(Orders)}));
+  // Automatic variables are not among the manual ones.
+  EXPECT_TRUE(dcc->DBList().empty());
+}
+
+TEST_F(DataControlCommandsTest, RowsOfExpressionTotalAndManualVariables) {
+  auto* expr = NewComponent<TWmrExprVar>(Form());
+  expr->SetName(QStringLiteral("Price"));
+  expr->SetParent(Page());
+  expr->SetDataType(dtypeCurrency);
+  auto* named = NewComponent<TWmrExprVar>(Form());
+  named->SetName(QStringLiteral("Tax"));
+  named->SetParent(Page());
+  named->SetUpdateLevel(DetailLevel());
+  named->OnGetData.SetName(QStringLiteral("GetTax"));
+  TWmrLevel* other = Page()->Foot()->Updatelevel();
+
+  struct Total {
+    const char* Name;
+    TWmrVar* Base;
+    TWmrLevel* Level;
+    const char* VarName;
+    const char* LevelName;
+    bool LevelMatch;
+  };
+  const Total totals[] = {
+      {"NoBase", nullptr, DetailLevel(), "Fill in Variable.", nullptr, true},
+      {"NoLevel", Var("ordersAmountVar"), nullptr, "ordersAmountVar", "Fill in UpdateLevel.", true},
+      {"SameLevel", Var("ordersAmountVar"), DetailLevel(), "ordersAmountVar", nullptr, true},
+      {"OtherLevel", Var("ordersAmountVar"), other, "ordersAmountVar", nullptr, false},
+      {"BaseWithoutLevel", expr, other, "Price", nullptr, true},
+  };
+  for (const Total& t : totals) {
+    auto* total = NewComponent<TWmrTotalvar>(Form());
+    total->SetName(QString::fromLatin1(t.Name));
+    total->SetParent(Page());
+    total->SetVariable(t.Base);
+    total->SetUpdateLevel(t.Level);
+  }
+  struct Manual {
+    const char* Name;
+    TDataSource* Source;
+    const char* Field;
+    TWmrLevel* Level;
+    const char* SourceName;
+    const char* FieldName;
+    bool LevelMatch;
+  };
+  const Manual manuals[] = {
+      {"DBBare", nullptr, "", nullptr, "Fill in DataSource.", "Fill in Field.", true},
+      {"DBSameLevel", Orders, "Amount", DetailLevel(), "dsOrders", "Amount", true},
+      {"DBOtherLevel", Orders, "Amount", other, "dsOrders", "Amount", false},
+      {"DBNoLevel", Customers, "name", nullptr, "dsCustomers", "name", true},
+  };
+  for (const Manual& m : manuals) {
+    auto* var = NewComponent<TWmrDBVar>(Form());
+    var->SetName(QString::fromLatin1(m.Name));
+    var->SetParent(Page());
+    var->SetDataSource(m.Source);
+    var->SetDataField(QString::fromLatin1(m.Field));
+    var->SetUpdateLevel(m.Level);
+  }
+  Dcc()->RefreshLists();
+
+  ASSERT_EQ(Dcc()->ExprList().size(), 2u);
+  const TExprItem& price = *Dcc()->ExprList()[0];
+  EXPECT_EQ(price.ExprName, QStringLiteral("Price"));
+  EXPECT_EQ(price.ExprLevelName, QStringLiteral("Fill in UpdateLevel."));
+  EXPECT_EQ(price.ExprEventName, QStringLiteral("Fill in OnGetData event."));
+  EXPECT_EQ(price.ExprTypeName, QStringLiteral("Currency"));
+  EXPECT_TRUE(price.Used) << "the total BaseWithoutLevel totals it";
+  const TExprItem& tax = *Dcc()->ExprList()[1];
+  EXPECT_EQ(tax.ExprLevelName, DetailLevel()->Name());
+  EXPECT_EQ(tax.ExprEventName, QStringLiteral("GetTax"));
+  EXPECT_FALSE(tax.Used);
+  EXPECT_EQ(Rows(Dcc()->ExprVarList), (QStringList{"Price", "Tax"}));
+
+  ASSERT_EQ(Dcc()->TotalList().size(), std::size(totals));
+  for (size_t i = 0; i < std::size(totals); ++i) {
+    const Total& t = totals[i];
+    SCOPED_TRACE(t.Name);
+    const TTotalItem& row = *Dcc()->TotalList()[i];
+    EXPECT_EQ(row.TotalName, QString::fromLatin1(t.Name));
+    EXPECT_EQ(row.TotalVarName, QString::fromLatin1(t.VarName));
+    EXPECT_EQ(row.TotalLevelName, t.LevelName ? QString::fromLatin1(t.LevelName) : t.Level->Name());
+    EXPECT_EQ(row.LevelMatch, t.LevelMatch);
+    EXPECT_FALSE(row.Used);
+  }
+  ASSERT_EQ(Dcc()->DBList().size(), std::size(manuals));
+  for (size_t i = 0; i < std::size(manuals); ++i) {
+    const Manual& m = manuals[i];
+    SCOPED_TRACE(m.Name);
+    const TDBItem& row = *Dcc()->DBList()[i];
+    EXPECT_EQ(row.DBName, QString::fromLatin1(m.Name));
+    EXPECT_EQ(row.DataSourceName, QString::fromLatin1(m.SourceName));
+    EXPECT_EQ(row.DataField, QString::fromLatin1(m.FieldName));
+    EXPECT_EQ(row.LevelName, m.Level ? m.Level->Name() : QStringLiteral("Fill in UpdateLevel."));
+    EXPECT_EQ(row.LevelMatch, m.LevelMatch);
+  }
+}
+
+TEST(DataControlTypeNames, EveryDataTypeAndNothingElse) {
+  const std::pair<TWmrDataTypes, const char*> rows[] = {
+      {dtypeUnknown, "Unknown"}, {dtypeString, "String"},     {dtypeFloat, "Float"},     {dtypeInteger, "Integer"},
+      {dtypeBoolean, "Boolean"}, {dtypeDateTime, "DateTime"}, {dtypeBlob, "Blob"},       {dtypeMemo, "Memo"},
+      {dtypeGraphic, "Graphic"}, {dtypeCurrency, "Currency"}, {TWmrDataTypes(10), ""}};
+  for (auto [type, name] : rows) EXPECT_EQ(DccTypeName(type), QString::fromLatin1(name)) << int(type);
+}
+
+TEST_F(DataControlCommandsTest, CaseOfFieldNamesIsIgnoredEverywhere) {
+  // The dataset now spells its columns in other letters, and has one more.
+  static_cast<TQelSqlQuery*>(Orders->DataSet())
+      ->SetSQLText(QStringLiteral("SELECT id AS ID, Amount AS AMOUNT, \"Unit Price\" AS \"unit price\", 1 AS Extra FROM orders"));
+  EXPECT_TRUE(Dcc()->UpdateVars());
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar", "ordersAmountVar", "ordersUnit_PriceVar", "ordersExtraVar"}));
+  TWmrDSGuide* guide = GuideOf(Orders);
+  EXPECT_EQ(Dcc()->GetDbVar(guide, QStringLiteral("AMOUNT")), Var("ordersAmountVar"));
+  EXPECT_EQ(Dcc()->GetDbVar(guide, QStringLiteral("amount")), Var("ordersAmountVar"));
+  Dcc()->RefreshLists();
+  EXPECT_TRUE(Rows(Dcc()->flist).isEmpty()) << Rows(Dcc()->flist).join(u',').toStdString();
+}
+
+// ---- the limit of new variables ------------------------------------------------------------------
+
+class DataControlLimitTest : public DataControlTest {};
+
+TEST_F(DataControlLimitTest, NewVariablesBeyondTheLimitAreLeftToTheDeveloper) {
+  struct Row {
+    const char* Name;
+    int FirstColumns;   // fields of the first data source
+    int SecondColumns;  // of the second (0: none)
+    bool Made;          // every field got its variable
+  };
+  const Row rows[] = {
+      {"99 in all are made", 60, 39, true},
+      {"100 in all are refused", 60, 40, false},
+      {"100 in one are refused", 100, 0, false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ++n;
+    const QString a = QStringLiteral("a%1").arg(n), b = QStringLiteral("b%1").arg(n);
+    WideTable(a, row.FirstColumns);
+    TDataSource* first = Source(a, QStringLiteral("SELECT * FROM ") + a);
+    TDataSource* second = nullptr;
+    if (row.SecondColumns) {
+      WideTable(b, row.SecondColumns);
+      second = Source(b, QStringLiteral("SELECT * FROM ") + b);
+    }
+    Dialogs->ClearLog();
+    Manager->DoDataControl();
+    const int total = row.FirstColumns + row.SecondColumns;
+    if (row.Made) {
+      EXPECT_EQ(AutoVars(first).size() + (second ? AutoVars(second).size() : 0), size_t(total));
+      EXPECT_TRUE(Dialogs->Messages().empty());
+      EXPECT_TRUE(Dcc()->Visible());
+    } else {
+      EXPECT_TRUE(AutoVars(first).empty());
+      EXPECT_EQ(Dialogs->Texts(),
+                (QStringList{QStringLiteral("There is %1 fields.  You must manually create the db Variables when > 99.").arg(total)}));
+      EXPECT_FALSE(GuideOf(first)->CreateVariables());
+      if (second) EXPECT_FALSE(GuideOf(second)->CreateVariables());
+      EXPECT_EQ(Dialogs->ModalForms(), (std::vector<TCustomForm*>{Dcc()}));
+    }
+    // The next row starts from a page without these guides and variables.
+    for (TDataSource* s : {first, second}) {
+      if (!s) continue;
+      for (TWmrDBVar* v : AutoVars(s)) v->Free();
+      TComponentDeleter()(s->DataSet());
+      TComponentDeleter()(s);
+    }
+    Page()->UpdateVarList();
+    Dcc()->Hide();
+  }
+}
+
+TEST_F(DataControlLimitTest, StaleVariablesOfOneGuideDoNotHideWhatAnotherLacks) {
+  WideTable(QStringLiteral("small"), 2);
+  WideTable(QStringLiteral("wide"), 100);
+  TDataSource* small = Source(QStringLiteral("Small"), QStringLiteral("SELECT * FROM small"));
+  Page()->UpdateVarList();
+  // Sixty variables whose fields the small dataset no longer has.
+  for (int i = 0; i < 60; ++i) {
+    auto* var = NewComponent<TWmrDBVar>(Form());
+    var->SetName(QStringLiteral("gone%1").arg(i));
+    var->SetParent(Page());
+    var->SetId(vidAutoDataVar);
+    var->SetDataSource(small);
+    var->SetDataField(QStringLiteral("gone%1").arg(i));
+  }
+  TDataSource* wide = Source(QStringLiteral("Wide"), QStringLiteral("SELECT * FROM wide"));
+  Manager->DoDataControl();
+  EXPECT_TRUE(AutoVars(wide).empty());
+  // Counted are the hundred fields without a variable; the guide that lacks nothing keeps its
+  // Autocreate.
+  EXPECT_EQ(Dialogs->Texts(),
+            (QStringList{QStringLiteral("There is 100 fields.  You must manually create the db Variables when > 99.")}));
+  EXPECT_FALSE(GuideOf(wide)->CreateVariables());
+  EXPECT_TRUE(GuideOf(small)->CreateVariables());
+}
+
+TEST_F(DataControlLimitTest, SwitchingAutocreateOnKeepsTheLimit) {
+  WideTable(QStringLiteral("wide"), 120);
+  Db.Exec(QStringLiteral("CREATE TABLE narrow (x INTEGER, y INTEGER)"));
+  TDataSource* narrow = Source(QStringLiteral("Narrow"), QStringLiteral("SELECT * FROM narrow"));
+  Page()->UpdateVarList();
+  TDataSource* wide = Source(QStringLiteral("Wide"), QStringLiteral("SELECT * FROM wide"));
+  Manager->DoDataControl();
+  ASSERT_FALSE(GuideOf(wide)->CreateVariables());
+  ASSERT_EQ(AutoVars(narrow).size(), 2u);
+  Dialogs->ClearLog();
+  ASSERT_EQ(Dcc()->DsgList()[1]->DataSourceName, QStringLiteral("dsWide"));
+
+  Dcc()->ToggleAutoCreate(1);
+  EXPECT_FALSE(GuideOf(wide)->CreateVariables());
+  EXPECT_TRUE(AutoVars(wide).empty());
+  EXPECT_EQ(Dialogs->Texts(),
+            (QStringList{QStringLiteral("There is 120 fields.  You must manually create the db Variables when > 99.")}));
+
+  // Off and on again within the limit.
+  Dialogs->ClearLog();
+  Dcc()->ToggleAutoCreate(0);
+  EXPECT_FALSE(GuideOf(narrow)->CreateVariables());
+  EXPECT_EQ(AutoVars(narrow).size(), 2u) << "switching off keeps the variables";
+  for (TWmrDBVar* v : AutoVars(narrow)) EXPECT_FALSE(v->AutoVar());
+  Dcc()->ToggleAutoCreate(0);
+  EXPECT_TRUE(GuideOf(narrow)->CreateVariables());
+  for (TWmrDBVar* v : AutoVars(narrow)) EXPECT_TRUE(v->AutoVar());
+  EXPECT_TRUE(Dialogs->Messages().empty());
+}
+
+TEST_F(DataControlCommandsTest, ACheckStartedInsideACheckReturnsAtOnce) {
+  TWmrDBVar* id = Var("ordersidVar");
+  id->SetParent(nullptr);
+  id->Free();
+  // The designer hears of every guide brought in line, in the middle of the check.
+  std::vector<bool> nested;
+  Designer->OnModified = [&] {
+    const size_t before = AutoVars(Orders).size();
+    const bool answer = Dcc()->UpdateVars();
+    nested.push_back(answer && AutoVars(Orders).size() == before);
+  };
+  EXPECT_TRUE(Dcc()->UpdateVars());
+  Designer->OnModified = nullptr;
+  EXPECT_EQ(nested, std::vector<bool>(2, true));
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersAmountVar", "ordersUnit_PriceVar", "ordersidVar"}));
+  EXPECT_FALSE(Dcc()->DSOptionsState().Contains(dsoUpdatingVars));
 }
 
 } // namespace
