@@ -9,7 +9,12 @@ void DataControlTest::SetUp() {
   FPage = MakeDesignPage();
   Designer = std::make_unique<TRevertingDesigner>(Form());
   Dialogs = std::make_unique<TScriptedDialogs>();
-  Dialogs->SetModalHandler([](TCustomForm*) { return mrOk; });
+  // A modal window is shown, then closed by the developer.
+  Dialogs->SetModalHandler([](TCustomForm* form) {
+    form->Show();
+    form->Hide();
+    return mrOk;
+  });
   Manager.reset(NewComponent<TWmrPageManager>(nullptr));
   Manager->SetPage(FPage);
   Manager->SetPageDesigner(Designer.get());
