@@ -1,5 +1,6 @@
 #include "platform/controls/Grids.h"
 
+#include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlExceptions.h"
 
@@ -12,9 +13,25 @@ QEL_DEFINE_CLASS(TStringGrid, c) {
   c.Integer("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth).Default(64);
   c.Integer("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount).Default(5);
   c.Integer("RowCount", &TStringGrid::RowCount, &TStringGrid::SetRowCount).Default(5);
+  for (Cardinal msg : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP})
+    c.Message(msg, &TStringGrid::WMMouseButton);
+  c.Message(WM_MOUSEWHEEL, &TStringGrid::WMMouseWheel);
 }
 
 namespace {
+// The window messages' mouse parameters: keys in WParam, x and y (signed 16 bits) in LParam.
+TShiftState ShiftOfKeys(WPARAM keys) {
+  TShiftState s;
+  if (keys & MK_SHIFT) s.Include(ssShift);
+  if (keys & MK_CONTROL) s.Include(ssCtrl);
+  if (keys & MK_LBUTTON) s.Include(ssLeft);
+  if (keys & MK_RBUTTON) s.Include(ssRight);
+  if (keys & MK_MBUTTON) s.Include(ssMiddle);
+  return s;
+}
+Integer ParamX(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+Integer ParamY(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+
 [[noreturn]] void OutOfBounds(Integer index) {
   throw EListError(QStringLiteral("Grid index out of range (%1)").arg(index));
 }
@@ -187,6 +204,22 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, Integer x, I
 
 void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
   OnMouseUp(this, button, shift, x, y);
+}
+
+void TStringGrid::WMMouseButton(TMessage& m) {
+  const TMouseButton button = m.Msg == WM_RBUTTONDOWN || m.Msg == WM_RBUTTONUP   ? mbRight
+                              : m.Msg == WM_MBUTTONDOWN || m.Msg == WM_MBUTTONUP ? mbMiddle
+                                                                                 : mbLeft;
+  const bool down = m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN;
+  if (down) MouseDown(button, ShiftOfKeys(m.WParam), ParamX(m.LParam), ParamY(m.LParam));
+  else MouseUp(button, ShiftOfKeys(m.WParam), ParamX(m.LParam), ParamY(m.LParam));
+}
+
+void TStringGrid::WMMouseWheel(TMessage& m) {
+  const Integer delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
+  if (delta == 0) return;
+  const Integer notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+  SetTopRow(FTopRow - 3 * notches);
 }
 
 // ---- painting ------------------------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
   // before them).
   bool MouseToCell(POINT p, Integer& col, Integer& row) const;
 
-  // The host's mouse input, in the grid's coordinates. A press on a cell makes it current (its
+  // The host's mouse input, in the grid's coordinates (also as WM_LBUTTONDOWN ... WM_MBUTTONUP). A press on a cell makes it current (its
   // row with goRowSelect), then Click; a press on the scroll bar scrolls a page up (above the
   // middle) or down. A release runs OnMouseUp wherever it is.
   virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
@@ -85,6 +85,10 @@ public:
   std::function<void(TStringGrid* sender, Integer col, Integer row, const RECT& rect, TGridDrawState state)> OnDrawCell;
 
 private:
+  // A host's window messages: the mouse buttons (as MouseDown and MouseUp) and the wheel (three
+  // rows a notch).
+  void WMMouseButton(TMessage& message);
+  void WMMouseWheel(TMessage& message);
   Integer ColLeft(Integer col) const;
   bool CellSelected(Integer col, Integer row) const;
   void PaintScrollBar(TCanvas& canvas);

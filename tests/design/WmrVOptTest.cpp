@@ -377,5 +377,307 @@ TEST_F(DataControlCommandsTest, ACheckStartedInsideACheckReturnsAtOnce) {
   EXPECT_FALSE(Dcc()->DSOptionsState().Contains(dsoUpdatingVars));
 }
 
+// ---- defining and undefining ----------------------------------------------------------------------
+
+TEST_F(DataControlCommandsTest, WithAutocreateOffVariablesAreUndefinedAndDefinedByDragging) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  // With Autocreate on, Variables refuses to give rows back and UnDefine is off.
+  Select(dcc->clist, {"Amount"});
+  EXPECT_FALSE(dcc->ListDragOver(dcc->flist, dcc->clist));
+  dcc->VarPopup->Popup();
+  EXPECT_FALSE(dcc->UnDefine1->Enabled());
+
+  dcc->ToggleAutoCreate(0);
+  ASSERT_FALSE(GuideOf(Orders)->CreateVariables());
+  Select(dcc->clist, {"Amount", "Unit Price"});
+  EXPECT_TRUE(dcc->ListDragOver(dcc->flist, dcc->clist));
+  dcc->VarPopup->Popup();
+  EXPECT_TRUE(dcc->UnDefine1->Enabled());
+  EXPECT_FALSE(dcc->ListDragOver(dcc->flist, dcc->flist)) << "only rows of Variables undefine";
+
+  dcc->ListDragDrop(dcc->flist, dcc->clist);
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar"}));
+  EXPECT_EQ(Rows(dcc->clist), (QStringList{"id"}));
+  EXPECT_EQ(Rows(dcc->flist), (QStringList{"Amount", "Unit Price"}));
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{Page()})) << "the page is selected first";
+
+  // Dragging them back makes them again, under the same names.
+  Select(dcc->flist, {"Unit Price", "Amount"});
+  ASSERT_TRUE(dcc->ListDragOver(dcc->clist, dcc->flist));
+  dcc->ListDragDrop(dcc->clist, dcc->flist);
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar", "ordersAmountVar", "ordersUnit_PriceVar"}));
+  for (TWmrDBVar* v : AutoVars(Orders)) EXPECT_FALSE(v->AutoVar()) << v->Name().toStdString();
+  EXPECT_TRUE(Rows(dcc->flist).isEmpty());
+
+  // The next check keeps them: Autocreate off neither makes nor deletes.
+  EXPECT_TRUE(dcc->UpdateVars());
+  EXPECT_EQ(AutoVars(Orders).size(), 3u);
+}
+
+TEST_F(DataControlCommandsTest, AGuideFromAnAncestorFormIsNeitherDefinedNorUndefined) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  dcc->ToggleAutoCreate(0);
+  GuideOf(Orders)->SetAncestor(true);
+  Select(dcc->clist, {"Amount"});
+  dcc->CListDelete();
+  dcc->ToggleAutoCreate(0);
+  EXPECT_FALSE(GuideOf(Orders)->CreateVariables()) << "the toggle leaves it alone, without a message";
+  EXPECT_EQ(AutoVars(Orders).size(), 3u);
+  dcc->FieldPopup->Popup();
+  EXPECT_FALSE(dcc->Define1->Enabled());
+  dcc->flist->AddItem(QStringLiteral("Extra"));
+  Select(dcc->flist, {"Extra"});
+  dcc->FListDefine();
+  EXPECT_EQ(Dialogs->Texts(),
+            (QStringList{"Selection contains a component introduced in an ancestor form which cannot be deleted",
+                         "Selection contains a component introduced in an ancestor form.  Define fields there."}));
+  GuideOf(Orders)->SetAncestor(false);
+}
+
+TEST_F(DataControlCommandsTest, AFieldThatLeftTheDatasetLosesItsVariableUnlessInherited) {
+  Var("ordersidVar")->SetAncestor(true);
+  static_cast<TQelSqlQuery*>(Orders->DataSet())->SetSQLText(QStringLiteral("SELECT Amount FROM orders"));
+  EXPECT_TRUE(Dcc()->UpdateVars());
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar", "ordersAmountVar"}));
+  // A dataset whose columns cannot be read keeps every variable.
+  static_cast<TQelSqlQuery*>(Orders->DataSet())->SetSQLText(QStringLiteral("SELECT * FROM nowhere"));
+  EXPECT_TRUE(Dcc()->UpdateVars());
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersidVar", "ordersAmountVar"}));
+  Var("ordersidVar")->SetAncestor(false);
+}
+
+// ---- totals and manual variables -----------------------------------------------------------------
+
+TEST_F(DataControlCommandsTest, DroppingOnTotalsTotalsEachSelectedVariable) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  auto* price = NewComponent<TWmrExprVar>(Form());
+  price->SetName(QStringLiteral("Price"));
+  price->SetParent(Page());
+  price->SetUpdateLevel(Page()->Foot()->Updatelevel());
+  dcc->RefreshLists();
+  dcc->DataSourceListClick();
+
+  Select(dcc->clist, {"Amount"});
+  ASSERT_TRUE(dcc->ListDragOver(dcc->TotalVarList, dcc->clist));
+  dcc->ListDragDrop(dcc->TotalVarList, dcc->clist);
+  for (int i = 0; i < 2; ++i) {
+    Select(dcc->ExprVarList, {"Price"});
+    dcc->ListDragDrop(dcc->TotalVarList, dcc->ExprVarList);
+  }
+  EXPECT_EQ(Rows(dcc->TotalVarList), (QStringList{"TotalOfAmount", "TotalOfPrice", "TotalOfPrice1"}));
+  auto* amount = dynamic_cast<TWmrTotalvar*>(Named(QStringLiteral("TotalOfAmount")));
+  auto* second = dynamic_cast<TWmrTotalvar*>(Named(QStringLiteral("TotalOfPrice1")));
+  ASSERT_TRUE(amount && second);
+  EXPECT_EQ(amount->Variable(), Var("ordersAmountVar"));
+  EXPECT_EQ(amount->UpdateLevel(), Var("ordersAmountVar")->UpdateLevel());
+  EXPECT_EQ(second->Variable(), price);
+  EXPECT_EQ(second->UpdateLevel(), price->UpdateLevel());
+  // The new row is selected and current, and the designer selects its total.
+  EXPECT_TRUE(dcc->TotalVarList->Selected(2));
+  EXPECT_FALSE(dcc->TotalVarList->Selected(0));
+  EXPECT_EQ(dcc->TotalVarList->ItemIndex(), 2);
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{second}));
+  // The variables they total are used now.
+  EXPECT_TRUE(dcc->ExprList()[0]->Used);
+
+  struct Refused {
+    const char* Name;
+    TListBox* Target;
+    TListBox* Source;
+  };
+  for (const Refused& r : {Refused{"totals onto totals", dcc->TotalVarList, dcc->TotalVarList},
+                           Refused{"fields onto totals", dcc->TotalVarList, dcc->flist},
+                           Refused{"expressions onto DB variables", dcc->DBVarList, dcc->ExprVarList},
+                           Refused{"anything onto expressions", dcc->ExprVarList, dcc->clist}}) {
+    SCOPED_TRACE(r.Name);
+    EXPECT_FALSE(dcc->ListDragOver(r.Target, r.Source));
+  }
+}
+
+TEST_F(DataControlCommandsTest, ManualVariablesFromFieldsFromTheMenuAndExpressionsByType) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  dcc->ToggleAutoCreate(0);
+  Select(dcc->clist, {"Amount"});
+  dcc->ListDragDrop(dcc->flist, dcc->clist);
+  Select(dcc->flist, {"Amount"});
+  ASSERT_TRUE(dcc->ListDragOver(dcc->DBVarList, dcc->flist));
+  dcc->ListDragDrop(dcc->DBVarList, dcc->flist);
+  Select(dcc->clist, {"id"});
+  dcc->ListDragDrop(dcc->DBVarList, dcc->clist);
+  dcc->DBAdd1->Click();
+  EXPECT_EQ(Rows(dcc->DBVarList), (QStringList{"DBAmount", "DBid", "DB"}));
+  struct Row {
+    const char* Name;
+    TDataSource* Source;
+    const char* Field;
+    TWmrLevel* Level;
+  };
+  TWmrLevel* guideLevel = GuideOf(Orders)->UpdateLevel();
+  for (const Row& r : {Row{"DBAmount", Orders, "Amount", guideLevel}, Row{"DBid", Orders, "id", guideLevel},
+                       Row{"DB", nullptr, "", DetailLevel()}}) {
+    SCOPED_TRACE(r.Name);
+    auto* var = Var(r.Name);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->Id(), vidDBVar);
+    EXPECT_FALSE(var->AutoVar());
+    EXPECT_EQ(var->DataSource(), r.Source);
+    EXPECT_EQ(var->DataField(), QString::fromLatin1(r.Field));
+    EXPECT_EQ(var->UpdateLevel(), r.Level);
+  }
+
+  // "&Add Expression Type": one entry per type, tagged with it.
+  ASSERT_EQ(dcc->AddExprType1->Count(), 9);
+  TMenuItem* currency = dcc->AddExprType1->Items(8);
+  EXPECT_EQ(currency->Caption(), QStringLiteral("Currency"));
+  EXPECT_EQ(currency->Tag(), Integer(dtypeCurrency));
+  currency->Click();
+  dcc->AddExprType1->Items(0)->Click();
+  EXPECT_EQ(Rows(dcc->ExprVarList), (QStringList{"ExprVar", "ExprVar1"}));
+  auto* expr = dynamic_cast<TWmrExprVar*>(Named(QStringLiteral("ExprVar")));
+  ASSERT_NE(expr, nullptr);
+  EXPECT_EQ(expr->DataType(), dtypeCurrency);
+  EXPECT_EQ(expr->UpdateLevel(), DetailLevel());
+  EXPECT_TRUE(dcc->ExprVarList->Selected(1));
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{Named(QStringLiteral("ExprVar1"))}));
+}
+
+TEST_F(DataControlCommandsTest, DeletingSelectedRowsKeepsInheritedVariables) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  for (int i = 0; i < 3; ++i) dcc->AddExprType1->Items(0)->Click();
+  Named(QStringLiteral("ExprVar1"))->SetAncestor(true);
+  dcc->ExprPopup->Popup();
+  Select(dcc->ExprVarList, {});
+  dcc->ExprPopup->Popup();
+  EXPECT_FALSE(dcc->ExprDelete1->Enabled());
+  Select(dcc->ExprVarList, {"ExprVar", "ExprVar1", "ExprVar2"});
+  dcc->ExprPopup->Popup();
+  ASSERT_TRUE(dcc->ExprDelete1->Enabled());
+  Dialogs->ClearLog();
+  dcc->ExprDelete1->Click();
+  EXPECT_EQ(Rows(dcc->ExprVarList), (QStringList{"ExprVar1"}));
+  EXPECT_EQ(Dialogs->Texts(),
+            (QStringList{"Selection contains a component introduced in an ancestor form which cannot be deleted"}));
+  Named(QStringLiteral("ExprVar1"))->SetAncestor(false);
+}
+
+TEST_F(DataControlCommandsTest, SelectAllUnusedSelectsExactlyTheUnusedRows) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  TotalOver(Var("ordersAmountVar"), QStringLiteral("AmountTotal"));
+  dcc->RefreshLists();
+  dcc->DataSourceListClick();
+  Select(dcc->clist, {"Amount"});
+  dcc->VarSelectUnused1->Click();
+  std::vector<bool> selected;
+  for (Integer i = 0; i < dcc->clist->Count(); ++i) selected.push_back(dcc->clist->Selected(i));
+  EXPECT_EQ(selected, (std::vector<bool>{true, false, true}));  // id, Amount, Unit Price
+  dcc->VarSelectAll1->Click();
+  EXPECT_EQ(dcc->clist->SelCount(), 3);
+}
+
+// ---- guides: optimize, delete, add back, revert ----------------------------------------------------
+
+TEST_F(DataControlCommandsTest, OptimizeKeepsUsedVariablesAndRemovesGuidesLeftWithout) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  TotalOver(Var("ordersAmountVar"), QStringLiteral("AmountTotal"));
+  Dialogs->Answer(IDNO);
+  dcc->Optimize();
+  EXPECT_EQ(AutoVars(Orders).size(), 3u);
+  EXPECT_EQ(AutoVars(Customers).size(), 2u);
+
+  Dialogs->Answer(IDYES);
+  dcc->Optimize();
+  ASSERT_FALSE(Dialogs->Messages().empty());
+  EXPECT_EQ(Dialogs->Messages()[0].Caption, QStringLiteral("Confirm Optimize?"));
+  EXPECT_EQ(AutoVarNames(Orders), (QStringList{"ordersAmountVar"}));
+  EXPECT_FALSE(GuideOf(Orders)->CreateVariables());
+  EXPECT_EQ(GuideOf(Customers), nullptr);
+  EXPECT_TRUE(AutoVars(Customers).empty());
+  EXPECT_EQ(Page()->NoDsgList()->ToQStringList(), (QStringList{"dsCustomers"}));
+  ASSERT_EQ(dcc->DsgList().size(), 1u);
+
+  // The grid's menu offers it back; choosing it makes the guide and its variables again.
+  dcc->DsgPopup->Popup();
+  ASSERT_TRUE(dcc->DsgAdd1->Visible());
+  ASSERT_EQ(dcc->DsgAdd1->Count(), 1);
+  EXPECT_EQ(dcc->DsgAdd1->Items(0)->Caption(), QStringLiteral("dsCustomers"));
+  dcc->DsgAdd1->Items(0)->Click();
+  ASSERT_NE(GuideOf(Customers), nullptr);
+  EXPECT_TRUE(GuideOf(Customers)->CreateVariables());
+  EXPECT_EQ(AutoVarNames(Customers), (QStringList{"customersidVar", "customersnameVar"}));
+  EXPECT_TRUE(Page()->NoDsgList()->ToQStringList().isEmpty());
+  dcc->DsgPopup->Popup();
+  EXPECT_FALSE(dcc->DsgAdd1->Visible());
+}
+
+TEST_F(DataControlCommandsTest, DeletingAGuideWithUsedVariablesAsksFirst) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  TotalOver(Var("ordersAmountVar"), QStringLiteral("AmountTotal"));
+  ChooseGuide(Orders);
+  Dialogs->Answer(IDNO);
+  dcc->DsgDelete1->Click();
+  EXPECT_EQ(Dialogs->Texts(), (QStringList{"There are variables that are being used from this DataSource."}));
+  EXPECT_NE(GuideOf(Orders), nullptr);
+  EXPECT_EQ(AutoVars(Orders).size(), 3u);
+
+  Dialogs->ClearLog();
+  Dialogs->Answer(IDYES);
+  dcc->DsgDelete1->Click();
+  EXPECT_EQ(GuideOf(Orders), nullptr);
+  EXPECT_TRUE(AutoVars(Orders).empty());
+  EXPECT_EQ(Page()->NoDsgList()->ToQStringList(), (QStringList{"dsOrders"}));
+  // A guide without used variables goes without a question.
+  Dialogs->ClearLog();
+  ChooseGuide(Customers);
+  dcc->DsgDelete1->Click();
+  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(GuideOf(Customers), nullptr);
+  EXPECT_EQ(Page()->NoDsgList()->ToQStringList(), (QStringList{"dsOrders", "dsCustomers"}));
+  EXPECT_TRUE(dcc->DsgList().empty());
+  EXPECT_TRUE(Rows(dcc->clist).isEmpty());
+}
+
+TEST_F(DataControlCommandsTest, RevertToAncestorRevertsTheGuideThenItsVariables) {
+  ChooseGuide(Customers);
+  Designer->Reverted.clear();
+  Dcc()->RevertToAncestor1->Click();
+  const std::vector<TPersistent*> expected{GuideOf(Customers), Var("customersidVar"), Var("customersnameVar")};
+  EXPECT_EQ(Designer->Reverted, expected);
+}
+
+TEST_F(DataControlCommandsTest, ClicksSelectInTheDesignerAndClearTheOtherLists) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  dcc->AddExprType1->Items(0)->Click();
+  ChooseGuide(Orders);
+  Select(dcc->ExprVarList, {"ExprVar"});
+  Select(dcc->clist, {"Unit Price"});
+  dcc->clistClick();
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{Var("ordersUnit_PriceVar")}));
+  EXPECT_EQ(dcc->ExprVarList->SelCount(), 0);
+  EXPECT_EQ(dcc->clist->SelCount(), 1);
+  Select(dcc->ExprVarList, {"ExprVar"});
+  dcc->ExprVarListClick();
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{Named(QStringLiteral("ExprVar"))}));
+  EXPECT_EQ(dcc->clist->SelCount(), 0);
+  dcc->flistClick();
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{Page()}));
+  // A grid click selects the guide and rebuilds the guide's lists.
+  ChooseGuide(Customers);
+  EXPECT_EQ(Designer->GetSelections(), (std::vector<TComponent*>{GuideOf(Customers)}));
+  EXPECT_EQ(Rows(dcc->clist), (QStringList{"id", "name"}));
+  EXPECT_EQ(dcc->ExprVarList->SelCount(), 0);
+}
+
+TEST_F(DataControlCommandsTest, ChangesElsewhereReachTheListsOncePendingWorkIsDone) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  Var("ordersAmountVar")->SetName(QStringLiteral("Renamed"));
+  auto* expr = NewComponent<TWmrExprVar>(Form());
+  expr->SetName(QStringLiteral("Later"));
+  expr->SetParent(Page());
+  dcc->ObjectChanged();
+  EXPECT_TRUE(Rows(dcc->ExprVarList).isEmpty()) << "posted, not handled at once";
+  ProcessPostedMessages();
+  EXPECT_EQ(Rows(dcc->ExprVarList), (QStringList{"Later"}));
+}
+
 } // namespace
 } // namespace qel::test

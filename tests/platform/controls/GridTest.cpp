@@ -2,6 +2,8 @@
 // points to cells (also after scrolling).
 #include "platform/controls/Grids.h"
 
+#include "platform/classes/Messages.h"
+
 #include <gtest/gtest.h>
 
 namespace qel {
@@ -90,6 +92,29 @@ TEST(StringGridTest, APressMakesTheRowCurrentAndClicksAReleaseReportsWhereItIs) 
   grid->MouseUp(mbRight, {}, 50, 95);
   EXPECT_EQ(events, (std::vector<std::string>{"click row 2", "up 50,40", "up 50,95"}));
   EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST(StringGridTest, AHostsMouseMessagesArePressesReleasesAndScrolling) {
+  auto grid = MakeGrid(20);
+  std::vector<std::string> events;
+  grid->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton b, TShiftState s, Integer x, Integer y) {
+    events.push_back(std::string(b == mbRight ? "right" : "left") + (s.Contains(ssShift) ? "+shift " : " ") +
+                     std::to_string(x) + "," + std::to_string(y));
+  });
+  const auto at = [](Integer x, Integer y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                               static_cast<std::uint16_t>(x));
+  };
+  SendMessage(grid.get(), WM_LBUTTONDOWN, MK_LBUTTON, at(40, 40));
+  EXPECT_EQ(grid->Row(), 2);
+  SendMessage(grid.get(), WM_LBUTTONUP, MK_SHIFT, at(40, 40));
+  SendMessage(grid.get(), WM_RBUTTONUP, 0, at(-3, 5));
+  EXPECT_EQ(events, (std::vector<std::string>{"left+shift 40,40", "right -3,5"}));
+  // A notch down (a negative delta) shows three rows further.
+  SendMessage(grid.get(), WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(-120)) << 16, at(0, 0));
+  EXPECT_EQ(grid->TopRow(), 3);
+  SendMessage(grid.get(), WM_MOUSEWHEEL, WPARAM(240) << 16, at(0, 0));
+  EXPECT_EQ(grid->TopRow(), 0);
 }
 
 TEST(StringGridTest, CellsOutsideTheGridAreRefusedAndShrinkingDropsThem) {
