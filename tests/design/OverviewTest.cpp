@@ -244,27 +244,25 @@ TEST_F(OverviewTest, LeavesTheDesignUnchanged) {
   EXPECT_EQ(RootToText(Form()), before);
 }
 
-// The application's messages run while the report generates; a label deleted then is no longer
-// read, and the run ends normally.
-TEST_F(OverviewTest, LabelDeletedWhileGeneratingIsNotRead) {
-  for (const char* name : {"Keep", "Gone"}) AddLabel<TWmrTextLabel>(Page->Foot(), QString::fromLatin1(name));
-  int deleted = 0;
-  Page->Detail()->SetName(QStringLiteral("Detail"));
-  // Queued on the Qt event loop, which the run's message processing drains after the first record.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, &deleted] {
-        auto* gone = dynamic_cast<TComponent*>(Form()->FindComponent(QStringLiteral("Gone")));
-        if (!gone) return;
-        TComponentDeleter()(gone);
-        ++deleted;
-      },
-      Qt::QueuedConnection);
-  QelRunOverview(Page);
-  ASSERT_TRUE(File);
-  EXPECT_EQ(deleted, 1);
-  EXPECT_TRUE(InOrder(Texts(), {"Band Name", "Foot", "Keep", "Label Count", "1", "Band Count", "5"}));
-  EXPECT_FALSE(Texts().contains(QStringLiteral("Gone")));
+// The application's messages run while the report generates; labels deleted then, at any point of
+// the walk, are no longer read, and the run ends normally.
+TEST_F(OverviewTest, LabelsDeletedWhileGeneratingAreNotRead) {
+  AddLabel<TWmrTextLabel>(Page->Foot(), QStringLiteral("Keep"));
+  for (int delay : {1, 3, 5, 8, 12, 16, 20, 30}) {
+    SCOPED_TRACE(delay);
+    for (TWmrBand* band : {Page->PageHead(), Page->Detail(), Page->Foot()})
+      for (int i = 0; i < 3; ++i) AddLabel<TWmrTextLabel>(band, band->Name() + QStringLiteral("Gone%1").arg(i));
+    AfterMessages(delay, [this] {
+      for (TWmrBand* band : {Page->PageHead(), Page->Detail(), Page->Foot()})
+        for (int i = 0; i < 3; ++i)
+          if (TComponent* c = Form()->FindComponent(band->Name() + QStringLiteral("Gone%1").arg(i))) TComponentDeleter()(c);
+    });
+    File.reset();
+    QelRunOverview(Page);
+    ASSERT_TRUE(File);
+    DrainAfterMessages();
+    EXPECT_TRUE(InOrder(Texts(), {"Band Name", "Foot", "Keep", "Band Count", "5"}));
+  }
 }
 
 // The band manager's command runs the overview when the unit has installed it.

@@ -2,6 +2,7 @@
 
 #include "output/QelDump.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -22,6 +23,7 @@ void ToolReportTest::SetUp() {
 }
 
 void ToolReportTest::TearDown() {
+  DrainAfterMessages();
   CustomPrompt = {};
   CustomPreview = {};
   File.reset();
@@ -58,6 +60,30 @@ QStringList ToolReportTest::Texts() const {
   QStringList all;
   for (const QStringList& p : PageTexts()) all << p;
   return all;
+}
+
+namespace {
+int Pending = 0;
+
+void Queue(int delay, std::function<void()> action) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [delay, action = std::move(action)]() mutable {
+        if (delay > 1) return Queue(delay - 1, std::move(action));
+        --Pending;
+        action();
+      },
+      Qt::QueuedConnection);
+}
+} // namespace
+
+void AfterMessages(int delay, std::function<void()> action) {
+  ++Pending;
+  Queue(delay, std::move(action));
+}
+
+void DrainAfterMessages() {
+  while (Pending > 0) QCoreApplication::processEvents();
 }
 
 ::testing::AssertionResult InOrder(const QStringList& texts, const QStringList& expected) {

@@ -6,6 +6,7 @@
 #include "tests/design/DesignTestSupport.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,12 @@ protected:
   int Prompts = 0;
   int Previews = 0;
 };
+
+// Runs action on the Qt event loop after the application's messages have been processed delay
+// times: a run processes them at its status updates and after every data skip.
+void AfterMessages(int delay, std::function<void()> action);
+// Runs what AfterMessages still holds, at once.
+void DrainAfterMessages();
 
 // Whether expected occur in texts in this order (other texts may lie between them).
 ::testing::AssertionResult InOrder(const QStringList& texts, const QStringList& expected);
