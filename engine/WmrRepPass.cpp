@@ -113,6 +113,8 @@ void TWmrPage::Preview() {
   TQelViewerLink* viewer = QelMakeViewer();
   if (!viewer) return;
   const TWmrPreviewSettings* settings = FPageSetup->PreviewSettings();
+  // A viewer owned by the report's form goes with it; at design time the form is the designer's.
+  if (settings->PreviewOwner() == poFormOwned && !InState(csDesigning) && Owner()) viewer->SetOwnerForm(Owner());
   if (settings->FormStyle() == pfsStayOnTop) viewer->SetStayOnTop(true);
   viewer->SetWindowState(settings->WindowState());
   viewer->SetZoom(settings->Zoom());

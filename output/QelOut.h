@@ -42,6 +42,9 @@ public:
   virtual void Show() = 0;
   // Shows the viewer modally: returns once it has closed.
   virtual void ShowModal() = 0;
+  // From now on the viewer, with its file, is freed when owner (a form) is freed; a viewer closed
+  // before lets go of owner.
+  virtual void SetOwnerForm(TComponent* owner) = 0;
   // Called when the user stops the generation or closes the viewer while the file is written.
   TNotifyEvent OnAbort;
 

@@ -116,6 +116,39 @@ TQelViewer::TQelViewer(QWidget* parent) : QMainWindow(parent) {
   FormCreate();
 }
 
+namespace viewer_detail {
+
+// Frees the viewer when its owner form is freed. It is the viewer's, so it goes with a viewer that
+// closes first; freed while it is told of the form's end, it touches nothing of its own after that.
+class TOwnerLink : public TComponent {
+public:
+  explicit TOwnerLink(TQelViewer* viewer) : TComponent(nullptr), FViewer(viewer) {}
+  void Watch(TComponent* owner) {
+    if (FOwner) RemoveFreeNotification(FOwner);
+    FOwner = owner;
+    if (owner) owner->FreeNotification(this);
+  }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove || component != FOwner) return;
+    FOwner = nullptr;
+    delete FViewer;  // frees this link too
+  }
+
+private:
+  TQelViewer* FViewer;
+  TComponent* FOwner = nullptr;
+};
+
+} // namespace viewer_detail
+
+void TQelViewer::SetOwnerForm(TComponent* owner) {
+  if (!FOwnerLink) FOwnerLink.reset(NewComponent<viewer_detail::TOwnerLink>(this));
+  FOwnerLink->Watch(owner);
+}
+
 TQelViewer::~TQelViewer() {
   Closed();
   if (QelViewer == this) QelViewer = nullptr;

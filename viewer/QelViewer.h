@@ -22,6 +22,7 @@ namespace qel {
 namespace viewer_detail {
 class TClickLabel;
 class TDividerPanel;
+class TOwnerLink;
 class TToolBarPanel;
 class TToolButton;
 class TViewerBody;
@@ -55,6 +56,7 @@ public:
   void SetStayOnTop(Boolean value) override;
   void Show() override;
   void ShowModal() override;
+  void SetOwnerForm(TComponent* owner) override;
   void UpdateStatus(TObject* sender) { (void)sender; UpdatePage(); }
 
   Boolean Generating() const { return FGenerating; }
@@ -154,6 +156,8 @@ private:
   // The width the right preview keeps in two-page view.
   int FRightWidth = 374;
   QEventLoop* FModalLoop = nullptr;
+  // Watches the owner form and frees this viewer with it.
+  TComponentPtr<viewer_detail::TOwnerLink> FOwnerLink;
 };
 
 } // namespace qel

@@ -131,5 +131,46 @@ TEST_F(ScreenRunTest, ADiscardedRunTakesItsViewerWithIt) {
   }
 }
 
+// A viewer owned by the report's form is freed with the form; one owned by the application outlives
+// it; one closed before the form goes lets go of it.
+TEST_F(ScreenRunTest, AFormOwnedViewerGoesWithTheForm) {
+  struct Row {
+    const char* Name;
+    TWmrPreviewOwner Owner;
+    bool CloseFirst;
+    bool ViewerLeft;
+  };
+  const Row rows[] = {
+      {"FormOwned", poFormOwned, false, false},
+      {"FormOwnedClosedFirst", poFormOwned, true, false},
+      {"ApplicationOwned", poAppOwned, false, true},
+      {"Default", poDefault, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TComponentPtr<test::TReportForm> form = NewForm();
+    TWmrGrouppage* page = MakePage(form.get());
+    page->Report()->SetPrompt(false);
+    page->SetDataRange(drSingleRecord);
+    page->PageSetup()->SetDestination(destScreen);
+    page->PageSetup()->PreviewSettings()->SetModalPreview(mpNonModal);
+    page->PageSetup()->PreviewSettings()->SetWindowState(wsNormal);
+    page->PageSetup()->PreviewSettings()->SetPreviewOwner(r.Owner);
+    page->Report()->Run();
+    ASSERT_TRUE(Viewer);
+    if (r.CloseFirst) {
+      Viewer->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_FALSE(Viewer);
+    }
+    form.reset();
+    EXPECT_EQ(static_cast<bool>(Viewer), r.ViewerLeft);
+    if (Viewer) {
+      Viewer->close();
+      delete Viewer.data();
+    }
+  }
+}
+
 } // namespace
 } // namespace qel

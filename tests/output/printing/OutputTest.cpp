@@ -27,6 +27,7 @@ public:
   void SetStayOnTop(Boolean) override {}
   void Show() override { Shown = true; }
   void ShowModal() override {}
+  void SetOwnerForm(TComponent*) override {}
   // As a closing window does: it says so and frees what it shows.
   void Close() {
     Closed();
