@@ -527,6 +527,11 @@ QString TWmrTVLabel::GetDisplayText() {
   return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInVariable) : QString();
 }
 
+void TWmrTextLabel::WriteState(TWriter& writer) {
+  inherited::WriteState(writer);
+  if (TWmrBand* band = Band()) band->LabelCopied(Name());
+}
+
 QString TWmrTextLabel::GetDisplayText() {
   if (!Caption().isEmpty()) return Caption();
   return FPainting ? QString::fromUtf8(WmrCtrlMsg::FillInCaption) : QString();

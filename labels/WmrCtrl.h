@@ -269,6 +269,10 @@ class TWmrTextLabel : public TWmrTVLabel {
 public:
   explicit TWmrTextLabel(TComponent* owner) : TWmrTVLabel(owner) {}
   QString GetDisplayText() override;
+
+protected:
+  // A copy made in the designer pastes as a variable label: the band rewrites the clipboard text.
+  void WriteState(TWriter& writer) override;
 };
 
 // Makes the label classes known to the stored-definition reader (done once at load time).

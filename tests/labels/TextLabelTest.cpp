@@ -6,7 +6,9 @@
 #include "labels/WmrBarCode.h"
 #include "labels/WmrShape.h"
 #include "labels/WmrTotalLabel.h"
+#include "platform/classes/Messages.h"
 #include "platform/classes/Streaming.h"
+#include "platform/ide/Clipboard.h"
 
 #include <cstring>
 #include <functional>
@@ -367,6 +369,37 @@ TEST_F(LabelStoredTest, AngleAndLineHeightReadFromAStoredFormStayInTheirRanges) 
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(property == QStringLiteral("RotateFont") ? read->RotateFont() : read->WrapHeightPercent(), r.Read);
   }
+}
+
+// Copied in the designer, a text label reaches the clipboard as a variable label; other labels,
+// and copies made at run time, stay what they are.
+TEST_F(LabelStoredTest, ATextLabelCopiedInTheDesignerPastesAsAVariableLabel) {
+  struct Row {
+    const char* Name;
+    bool Designing;
+    bool TextLabel;
+    const char* Pasted;
+  };
+  const Row rows[] = {
+      {"TextLabelInTheDesigner", true, true, "TWmrvarlabel"},
+      {"VariableLabelInTheDesigner", true, false, "TWmrvarlabel"},
+      {"TextLabelAtRunTime", false, true, "TWmrTextLabel"},
+  };
+  SetClipboard(NewMemoryClipboard());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Form()->SetDesigning(r.Designing);
+    TWmrLabel* label = r.TextLabel ? static_cast<TWmrLabel*>(MakeLabel(QStringLiteral("Copied"), 8, 2, 80, 17))
+                                   : MakeLabel<TWmrvarlabel>(QStringLiteral("Copied"), 8, 2, 80, 17);
+    CopyComponentsToClipboard({label}, Form());
+    ProcessPostedMessages();
+    const QString text = Clipboard()->AsText();
+    EXPECT_TRUE(text.contains(QStringLiteral("object Copied: ") + QString::fromLatin1(r.Pasted))) << qPrintable(text);
+    label->Free();
+    ProcessPostedMessages();
+  }
+  Form()->SetDesigning(false);
+  SetClipboard(nullptr);
 }
 
 } // namespace
