@@ -192,6 +192,23 @@ TEST_F(DataControlPrintTest, LongSectionRepeatsItsHeadings) {
   EXPECT_TRUE(InOrder(Texts(), {"Expr0", "Expr89", "Database Variables"}));
 }
 
+// What the run raises reaches the caller, after the form and its lists are gone.
+TEST_F(DataControlPrintTest, FailureOfTheRunPassesToTheCaller) {
+  AddGuide(QStringLiteral("orders"), {"A"}, {"A"}, false);
+  CustomPreview = [](TWmrPage*) { throw Exception(QStringLiteral("No preview today")); };
+  const Integer owned = Application()->ComponentCount();
+  EXPECT_THROW(RunVReport(Page, Dsg, Expr, Totals, DB), Exception);
+  EXPECT_EQ(Application()->ComponentCount(), owned);
+  // The next print works again.
+  CustomPreview = [this](TWmrPage* page) {
+    page->OnUpdateStatus = TWmrOnUpdateStatus([this](TWmrPage* p, TWmrStatus status) {
+      if (status == ssEnd && !File) File = p->TakePreviewFile();
+    });
+  };
+  Run();
+  EXPECT_TRUE(Texts().contains(QStringLiteral("ordersAVar")));
+}
+
 // A variable deleted while the report generates is not read afterwards.
 TEST_F(DataControlPrintTest, VariableDeletedWhileGeneratingIsNotRead) {
   AddGuide(QStringLiteral("orders"), {"A", "B", "C"}, {"A", "B", "C"}, false);

@@ -201,6 +201,29 @@ TEST_F(OverviewTest, LongBandContinuesOnTheNextPage) {
   EXPECT_TRUE(InOrder(Texts(), {"L0", "L59", "Label Count", "60"}));
 }
 
+// Label rows alternate white and silver, starting with white for every band: the silver rows
+// (and the silver report footer) are filled across the page.
+TEST_F(OverviewTest, LabelRowsAlternateFromWhiteInEveryBand) {
+  for (int i = 0; i < 3; ++i) AddLabel<TWmrTextLabel>(Page->Detail(), QStringLiteral("D%1").arg(i));
+  AddLabel<TWmrTextLabel>(Page->Foot(), QStringLiteral("F0"));
+  QelRunOverview(Page);
+  static const QRegularExpression brush(QStringLiteral("^object (\\d+) brush color=(\\d+) "));
+  static const QRegularExpression select(QStringLiteral("^\\d+ SelectObject (\\d+)$"));
+  static const QRegularExpression fill(QStringLiteral("^\\d+ FillRect \\((\\d+),(\\d+),(\\d+),(\\d+)\\)$"));
+  std::map<QString, int> colours;
+  int current = -1;
+  QStringList silverRows;
+  for (const QString& line : Listing().split(QLatin1Char('\n'))) {
+    if (auto m = brush.match(line); m.hasMatch()) colours[m.captured(1)] = m.captured(2).toInt();
+    if (auto m = select.match(line); m.hasMatch() && colours.count(m.captured(1))) current = colours[m.captured(1)];
+    if (auto m = fill.match(line); m.hasMatch() && current == static_cast<int>(clSilver) &&
+                                   m.captured(3).toInt() - m.captured(1).toInt() > 600)
+      silverRows << m.captured(2);
+  }
+  // The second row of the Detail band, and the report footer; the Foot band's only row is white.
+  EXPECT_EQ(silverRows.size(), 2) << silverRows.join(QLatin1Char(' ')).toStdString();
+}
+
 // The band tree: the rows' texts and the lines that join them, drawn from the tree rows' own
 // rectangles.
 TEST_F(OverviewTest, TreeOfTheMainBandsHasOnlyTheDetailStub) {
