@@ -200,11 +200,7 @@ TEST_F(DataControlPrintTest, FailureOfTheRunPassesToTheCaller) {
   EXPECT_THROW(RunVReport(Page, Dsg, Expr, Totals, DB), Exception);
   EXPECT_EQ(Application()->ComponentCount(), owned);
   // The next print works again.
-  CustomPreview = [this](TWmrPage* page) {
-    page->OnUpdateStatus = TWmrOnUpdateStatus([this](TWmrPage* p, TWmrStatus status) {
-      if (status == ssEnd && !File) File = p->TakePreviewFile();
-    });
-  };
+  CustomPreview = TakingPreview();
   Run();
   EXPECT_TRUE(Texts().contains(QStringLiteral("ordersAVar")));
 }

@@ -29,14 +29,6 @@ public:
     Designer.reset();
     ToolReportTest::TearDown();
   }
-  template <class L>
-  L* AddLabel(TWmrBand* band, const QString& name) {
-    auto* label = NewComponent<L>(Form());
-    label->SetName(name);
-    label->SetParent(band);
-    label->SetBounds(8, 2, 60, 14);
-    return label;
-  }
   TWmrExprVar* AddVar(const QString& name, TWmrLevel* level, TWmrDataTypes type = dtypeString) {
     auto* var = NewComponent<TWmrExprVar>(Form());
     var->SetName(name);

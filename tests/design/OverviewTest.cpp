@@ -21,14 +21,6 @@ public:
     ToolReportTest::SetUp();
     Page = MakeDesignPage();
   }
-  template <class L>
-  L* AddLabel(TWmrBand* band, const QString& name) {
-    auto* label = NewComponent<L>(Form());
-    label->SetName(name);
-    label->SetParent(band);
-    label->SetBounds(8, 2, 60, 14);
-    return label;
-  }
   TWmrExprVar* AddVar(const QString& name) {
     auto* var = NewComponent<TWmrExprVar>(Form());
     var->SetName(name);

@@ -14,7 +14,11 @@ void ToolReportTest::SetUp() {
     ++Prompts;
     result = true;
   };
-  CustomPreview = [this](TWmrPage* page) {
+  CustomPreview = TakingPreview();
+}
+
+TWmrOverrideEvent ToolReportTest::TakingPreview() {
+  return [this](TWmrPage* page) {
     ++Previews;
     page->OnUpdateStatus = TWmrOnUpdateStatus([this](TWmrPage* p, TWmrStatus status) {
       if (status == ssEnd && !File) File = p->TakePreviewFile();

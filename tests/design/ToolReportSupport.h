@@ -13,9 +13,22 @@
 namespace qel::test {
 
 class ToolReportTest : public DesignTest {
+public:
+  // A label of the designed form on band, at (8, 2), 60 x 14.
+  template <class L>
+  L* AddLabel(TWmrBand* band, const QString& name) {
+    auto* label = NewComponent<L>(Form());
+    label->SetName(name);
+    label->SetParent(band);
+    label->SetBounds(8, 2, 60, 14);
+    return label;
+  }
+
 protected:
   void SetUp() override;
   void TearDown() override;
+  // The preview handler SetUp installs: it takes the page file when the pass has ended.
+  TWmrOverrideEvent TakingPreview();
   // The texts drawn on each page, in the order they were recorded.
   std::vector<QStringList> PageTexts() const;
   // The texts of every page in order.
