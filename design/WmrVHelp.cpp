@@ -190,6 +190,7 @@ TWmrVarHelp::TWmrVarHelp(TComponent* owner) : TForm(owner) {
   memoFont->SetSize(8);
   HelpMemo->SetFont(memoFont.get());
   HelpMemo->SetWordWrap(false);
+  HelpMemo->SetScrollBars(ssVertical);
   HelpMemo->Lines()->BeginUpdate();
   for (const QString& line : WmrVarHelpText()) HelpMemo->Lines()->Add(line);
   HelpMemo->Lines()->EndUpdate();

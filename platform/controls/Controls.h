@@ -22,6 +22,7 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 inline constexpr const char* AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 inline constexpr TEnumInfo AlignmentInfo("TAlignment", AlignmentNames);
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 inline constexpr const char* BevelCutNames[] = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 inline constexpr TEnumInfo BevelCutInfo("TBevelCut", BevelCutNames);
 // The mouse button of a press or release, and the keys and buttons held meanwhile.

@@ -15,7 +15,6 @@ enum TGridOption { goVertLine, goHorzLine, goRowSelect };
 using TGridOptions = TSet<TGridOption>;
 enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateFlag>;
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TStringGrid : public TCustomControl {
   QEL_CLASS(TStringGrid, TCustomControl)

@@ -183,6 +183,7 @@ struct TCustomMemo::Layout {
 
 QEL_DEFINE_CLASS(TCustomMemo, c) {
   c.Boolean("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(true).Hidden();
+  c.Message(WM_MOUSEWHEEL, &TCustomMemo::WMMouseWheel);
 }
 
 QEL_DEFINE_CLASS(TMemo, c) {
@@ -206,7 +207,7 @@ const std::vector<TWrapLine>& TCustomMemo::WrappedLines() const {
   const TFont* font = Font();
   const LOGFONTW lf = font->LogFont();
   const Integer ppi = std::max<Integer>(1, MeasurePixelsPerInch());
-  const Integer width = ClientWidth();
+  const Integer width = TextArea().right - TextArea().left;
   if (FLayout && FLayout->Text == Text() && std::memcmp(&FLayout->Font, &lf, sizeof lf) == 0 &&
       FLayout->Width == width && FLayout->TabStep == FTabStep && FLayout->Ppi == ppi && FLayout->WordWrap == FWordWrap)
     return FLayout->Lines;
@@ -248,6 +249,69 @@ Integer TCustomMemo::LineFromChar(Integer charIndex) const {
                              [](Integer c, const TWrapLine& l) { return c < l.Start; });
   if (it == lines.begin()) return 0;
   return static_cast<Integer>(it - lines.begin()) - 1;
+}
+
+// ---- showing the lines -----------------------------------------------------------------------------
+
+namespace {
+constexpr Integer MemoScrollBarWidth = 16;
+}
+
+RECT TCustomMemo::TextArea() const {
+  RECT area = ClientRect();
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) area.right = std::max(area.left, area.right - MemoScrollBarWidth);
+  return area;
+}
+
+Integer TCustomMemo::LineHeight() const {
+  MeasureDC dc(Font()->LogFont(), std::max<Integer>(1, MeasurePixelsPerInch()));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc.Handle(), &tm);
+  return std::max<Integer>(1, tm.tmHeight);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  Invalidate();
+}
+
+void TCustomMemo::SetTopLine(Integer line) {
+  const RECT area = TextArea();
+  const Integer shown = std::max<Integer>(1, (area.bottom - area.top) / LineHeight());
+  FTopLine = std::clamp<Integer>(line, 0, std::max<Integer>(0, LineCount() - shown));
+  Invalidate();
+}
+
+void TCustomMemo::WMMouseWheel(TMessage& m) {
+  const Integer delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
+  if (delta == 0) return;
+  const Integer notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+  SetTopLine(FTopLine - 3 * notches);
+}
+
+void TCustomMemo::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  const RECT client = ClientRect();
+  const RECT area = TextArea();
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(client);
+  canvas->SetFont(Font());
+  const Integer height = LineHeight();
+  const Integer count = LineCount();
+  for (Integer i = FTopLine, y = area.top; i < count && y < area.bottom; ++i, y += height)
+    canvas->TextRect({area.left, y, area.right, std::min<Integer>(area.bottom, y + height)}, area.left, y, Line(i));
+  if (area.right >= client.right) return;
+  const RECT bar{area.right, client.top, client.right, client.bottom};
+  canvas->Brush()->SetColor(clBtnFace);
+  canvas->FillRect(bar);
+  const Integer shown = std::max<Integer>(1, (area.bottom - area.top) / height);
+  if (count <= shown) return;
+  const Integer barHeight = bar.bottom - bar.top;
+  const Integer top = bar.top + barHeight * FTopLine / count;
+  const Integer bottom = bar.top + barHeight * std::min(count, FTopLine + shown) / count;
+  canvas->Brush()->SetColor(clBtnShadow);
+  canvas->FillRect({bar.left + 2, top, bar.right - 2, std::max(top + 4, bottom)});
 }
 
 } // namespace qel

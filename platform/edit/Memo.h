@@ -83,8 +83,24 @@ public:
   // The resolution lines are measured at: the parent form's pixels per inch, else the screen's.
   Integer MeasurePixelsPerInch() const;
 
+  // The first line shown; the last lines fill the control at most.
+  Integer TopLine() const { return FTopLine; }
+  void SetTopLine(Integer line);
+  // A vertical bar is a strip at the right, outside the text's width.
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  // The area the lines are laid out and drawn in.
+  RECT TextArea() const;
+  Integer LineHeight() const;
+  // The shown lines from TopLine on, in the font on the colour, and the scroll bar.
+  void Paint() override;
+
 private:
   struct Layout;
+  // The wheel scrolls three lines a notch.
+  void WMMouseWheel(TMessage& message);
+  Integer FTopLine = 0;
+  TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   Integer FTabStep = 0;
   std::unique_ptr<TMemoStrings> FLines;

@@ -183,5 +183,40 @@ TEST(MemoStrings, WritingLinesReplacesTheText) {
   EXPECT_THROW(m.Memo->Lines()->Get(5), EStringListError);
 }
 
+// Shown: the lines from the top line on, one line height apart, left of the scroll bar.
+TEST(MemoShowing, LinesFromTheTopLineAndAScrollBarBesideThem) {
+  MemoOnForm m(96, 120);
+  m.Memo->SetHeight(60);
+  m.Memo->SetWordWrap(false);
+  m.Memo->SetScrollBars(ssVertical);
+  QStringList text;
+  for (int i = 0; i < 20; ++i) text << QStringLiteral("line %1").arg(i);
+  m.Memo->SetText(text.join(QStringLiteral("\r\n")));
+  EXPECT_EQ(m.Memo->TextArea(), (RECT{0, 0, 104, 60}));
+  const Integer h = m.Memo->LineHeight();
+  ASSERT_GT(h, 5);
+  const Integer shown = 60 / h;
+  m.Memo->SetTopLine(100);
+  EXPECT_EQ(m.Memo->TopLine(), 20 - shown) << "the last lines fill the memo";
+  m.Memo->SetTopLine(-1);
+  EXPECT_EQ(m.Memo->TopLine(), 0);
+  // The wheel: a notch down shows three lines further.
+  SendMessage(m.Memo, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(-120)) << 16, 0);
+  EXPECT_EQ(m.Memo->TopLine(), 3);
+
+  HDC dc = CreateRecordingDC();
+  {
+    TCanvas canvas(dc);
+    m.Memo->PaintWith(&canvas);
+  }
+  const QStringList calls = RecordedCalls(dc);
+  DeleteDC(dc);
+  const QStringList texts = calls.filter(QStringLiteral("line "));
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_TRUE(texts.first().contains(QStringLiteral("line 3"))) << texts.first().toStdString();
+  EXPECT_TRUE(calls.filter(QStringLiteral("line 2")).isEmpty());
+  EXPECT_TRUE(calls.filter(QStringLiteral("line %1").arg(3 + shown + 1)).isEmpty()) << "nothing below the memo";
+}
+
 } // namespace
 } // namespace qel
