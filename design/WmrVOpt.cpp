@@ -3,6 +3,7 @@
 
 #include "data/WmrTotal.h"
 #include "design/WmrVHelp.h"
+#include "design/WmrVRep.h"
 #include "engine/WmrRep.h"
 #include "output/WmrUtil.h"
 #include "platform/classes/Messages.h"
@@ -742,7 +743,9 @@ void TWmrDSVariableOptions::HelpClick() {
 }
 
 void TWmrDSVariableOptions::PrintClick() {
-  throw EInvalidOperation(QStringLiteral("The Data Control Center printout is not available"));
+  TWmrPage* page = GetGroupPage();
+  if (!page) return;
+  RunVReport(page, FDsgList, FExprList, FTotalList, FDBList);
 }
 
 void QelInstallDataControl() {

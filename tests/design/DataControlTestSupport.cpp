@@ -5,7 +5,7 @@
 namespace qel::test {
 
 void DataControlTest::SetUp() {
-  DesignTest::SetUp();
+  ToolReportTest::SetUp();
   FPage = MakeDesignPage();
   Designer = std::make_unique<TRevertingDesigner>(Form());
   Dialogs = std::make_unique<TScriptedDialogs>();
@@ -29,7 +29,7 @@ void DataControlTest::TearDown() {
   Manager.reset();
   Dialogs.reset();
   Designer.reset();
-  DesignTest::TearDown();
+  ToolReportTest::TearDown();
 }
 
 TDataSource* DataControlTest::Source(const QString& name, const QString& sql) {

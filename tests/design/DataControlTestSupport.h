@@ -9,7 +9,7 @@
 #include "platform/ide/Dialogs.h"
 #include "platform/ide/FormDesigner.h"
 #include "tests/data/SqliteTestDb.h"
-#include "tests/design/DesignTestSupport.h"
+#include "tests/design/ToolReportSupport.h"
 
 namespace qel::test {
 
@@ -30,7 +30,8 @@ public:
   std::vector<TPersistent*> Reverted;
 };
 
-class DataControlTest : public DesignTest {
+// The printout's run answers its destination prompt and hands over its pages (ToolReportTest).
+class DataControlTest : public ToolReportTest {
 protected:
   void SetUp() override;
   void TearDown() override;

@@ -679,5 +679,15 @@ TEST_F(DataControlCommandsTest, ChangesElsewhereReachTheListsOncePendingWorkIsDo
   EXPECT_EQ(Rows(dcc->ExprVarList), (QStringList{"Later"}));
 }
 
+TEST_F(DataControlCommandsTest, PrintRunsThePrintoutOverTheRowsShown) {
+  TWmrDSVariableOptions* dcc = Dcc();
+  dcc->AddExprType1->Items(0)->Click();
+  dcc->PrintBtn->Click();
+  ASSERT_TRUE(File);
+  EXPECT_EQ(Prompts, 1);
+  EXPECT_TRUE(InOrder(Texts(), {"Data Control Center Report", "Data Source Guides", "dsOrders", "ordersAmountVar",
+                                "dsCustomers", "customersnameVar", "Expression Variables", "ExprVar"}));
+}
+
 } // namespace
 } // namespace qel::test
