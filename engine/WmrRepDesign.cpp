@@ -4,6 +4,7 @@
 // at run time.
 #include "engine/WmrRep.h"
 
+#include "engine/WmrBorder.h"
 #include "engine/WmrRepDesign_p.h"
 
 #include "output/QelUtil.h"
@@ -437,6 +438,13 @@ void TWmrBand::Paint() {
   canvas->MoveTo(x, 0);
   canvas->LineTo(x, ClientHeight());
   canvas->Pen()->SetStyle(psSolid);
+  // The border as it prints, with the outline the designer shows for borders that do not. The
+  // routine includes the right and bottom edges, so the last pixel column and row are used.
+  TQelCanvas border;
+  border.SetDestination(adPrinter);
+  border.SetHandle(canvas->Handle());
+  WmrDrawBorder(border, RECT{0, 0, Width() - 1, Height() - 1}, FBorderType, true);
+  border.SetHandle(0);
 }
 
 void TWmrBand::MouseMovement(Integer x, Integer y) {

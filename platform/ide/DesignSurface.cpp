@@ -1,5 +1,6 @@
 #include "platform/ide/DesignSurface.h"
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/ide/Clipboard.h"
 #include "platform/ide/Dialogs.h"
@@ -233,9 +234,12 @@ void TDesignSurface::MouseUp(POINT p, TMouseButton button, TShiftState shift) {
     if (!c) return;
     const POINT local = c->RootToClient(p);
     try {
+      const bool inside = local.x >= 0 && local.y >= 0 && local.x < c->Width() && local.y < c->Height();
       if (auto* b = dynamic_cast<TSpeedButton*>(c))
         b->MouseUp(button, shift, local.x, local.y);
-      else if (button == mbLeft && local.x >= 0 && local.y >= 0 && local.x < c->Width() && local.y < c->Height())
+      else if (auto* box = dynamic_cast<TCheckBox*>(c); box && button == mbLeft && inside)
+        box->Toggle();
+      else if (button == mbLeft && inside)
         c->Click();
     } catch (...) {
       Application()->HandleException(c);
@@ -290,11 +294,11 @@ void TDesignSurface::DeleteSelection() {
   Changed();
 }
 
-void TDesignSurface::CopySelection() {
+bool TDesignSurface::CopySelection() {
   std::vector<TComponent*> list;
   for (TComponent* c : FDesigner->GetSelections())
     if (c != FDesigner->GetRoot() && c->Owner() == FDesigner->GetRoot()) list.push_back(c);
-  if (list.empty()) return;
+  if (list.empty()) return false;
   try {
     CopyComponentsToClipboard(list, FDesigner->GetRoot());
     // What the components posted while they were written (clipboard rewrites) runs now.
@@ -302,12 +306,14 @@ void TDesignSurface::CopySelection() {
     if (OnCopied) OnCopied(list);
   } catch (...) {
     Application()->HandleException(nullptr);
+    return false;
   }
+  return true;
 }
 
 void TDesignSurface::CutSelection() {
-  CopySelection();
-  DeleteSelection();
+  // A refused copy leaves the selection where it is: nothing would be left to paste back.
+  if (CopySelection()) DeleteSelection();
 }
 
 std::vector<TComponent*> TDesignSurface::Paste() {

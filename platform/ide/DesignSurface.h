@@ -47,12 +47,16 @@ public:
   // by the application's exception handler and the component stays. Components introduced by an
   // ancestor form stop the whole deletion with a message.
   void DeleteSelection();
-  void CopySelection();
+  // Puts the selection on the clipboard; false when nothing was copied or the copy was refused
+  // (the refusal is reported by the application's exception handler). A cut deletes only what
+  // was copied.
+  bool CopySelection();
   void CutSelection();
   // Pastes the clipboard onto the selected container (or the selected control's parent, else the
   // root) and selects what came. Errors go to the application's exception handler.
   std::vector<TComponent*> Paste();
-  // Called after a copy has put its text on the clipboard (the host refuses what may not be copied).
+  // Called after a copy has put its text on the clipboard; it raises to refuse what may not be
+  // copied (and empties the clipboard then).
   std::function<void(const std::vector<TComponent*>&)> OnCopied;
   // Something on the surface changed: repaint.
   std::function<void()> OnChanged;

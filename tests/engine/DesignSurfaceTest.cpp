@@ -4,6 +4,9 @@
 
 #include "engine/WmrRepDesign_p.h"
 #include "platform/classes/Messages.h"
+#include "platform/ide/DesignSurface.h"
+
+#include <QImage>
 
 namespace qel::test {
 namespace {
@@ -243,6 +246,54 @@ TEST_F(DesignTest, TheReportStaysInvisible) {
   report->SetVisible(true);
   EXPECT_FALSE(report->Visible());
 }
+
+// A band paints its border as it prints, and the outline the designer shows for borders that do
+// not print: the edges of the band's own picture, painted alone.
+struct BorderRow {
+  const char* Name;
+  TWmrBorderType Border;
+  // Share of black pixels along the top and the bottom edge, and whether the top edge is silver.
+  double TopBlack, BottomBlack;
+  bool SilverTop;
+};
+
+const BorderRow BorderRows[] = {
+    {"Single", btSingle, 1.0, 1.0, false},
+    {"UnderLine", btUnderLine, 0.5, 1.0, false},
+    {"None", btNone, 0.5, 0.5, false},
+    {"Small", btSmall, 0.0, 0.0, true},
+};
+
+class BandBorderTest : public DesignTest, public ::testing::WithParamInterface<BorderRow> {};
+
+TEST_P(BandBorderTest, EdgesOfTheBandsPicture) {
+  const BorderRow& row = GetParam();
+  TWmrBand* band = PageOf(DropReport())->Detail();
+  band->SetColor(clWhite);
+  band->SetBorderType(row.Border);
+  QImage image(band->Width(), band->Height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  PaintControlTree(band, image);
+  // Left of the printable-width line, which is dotted black itself.
+  const int width = std::min<int>(band->Width(), band->Page()->PageWidth()) - 2;
+  auto blackShare = [&](int y) {
+    int black = 0;
+    for (int x = 1; x < width; ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
+    return double(black) / (width - 1);
+  };
+  const double top = blackShare(0), bottom = blackShare(image.height() - 1);
+  // Dotted lines are about half black; solid ones wholly.
+  auto near = [](double share, double expected) { return expected == 0.5 ? share > 0.2 && share < 0.8 : std::abs(share - expected) < 0.01; };
+  EXPECT_TRUE(near(top, row.TopBlack)) << top;
+  EXPECT_TRUE(near(bottom, row.BottomBlack)) << bottom;
+  EXPECT_EQ(image.pixel(width / 2, 0) == qRgb(0xC0, 0xC0, 0xC0), row.SilverTop);
+  if (row.Border == btSingle) {
+    EXPECT_EQ(image.pixel(0, image.height() / 2), qRgb(0, 0, 0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, BandBorderTest, ::testing::ValuesIn(BorderRows),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct FlipRow {
   const char* Name;

@@ -1,6 +1,7 @@
 #include "tests/platform/ide/IdeTestSupport.h"
 
 #include "platform/classes/Messages.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/ide/Clipboard.h"
 #include "platform/ide/DesignSurface.h"
 #include "platform/ide/Dialogs.h"
@@ -127,6 +128,18 @@ TEST_F(DesignSurfaceTest, CutAndPasteMovesAComponentUnderItsName) {
   EXPECT_EQ(Designer->GetSelections(), pasted);
 }
 
+TEST_F(DesignSurfaceTest, ACutWhoseCopyIsRefusedDeletesNothing) {
+  Surface->OnCopied = [](const std::vector<TComponent*>&) {
+    Clipboard()->Clear();
+    throw EInvalidOperation(QStringLiteral("not this one"));
+  };
+  Designer->SelectComponent(Label1);
+  Surface->CutSelection();
+  EXPECT_NE(Root->FindComponent(QStringLiteral("Label1")), nullptr);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("not this one")});
+  EXPECT_FALSE(Surface->CopySelection());
+}
+
 TEST_F(DesignSurfaceTest, DecorationsWithoutOwnerGetTheMouseThemselves) {
   auto* button = NewComponent<TSpeedButton>(nullptr);
   button->SetParent(Page);
@@ -138,6 +151,24 @@ TEST_F(DesignSurfaceTest, DecorationsWithoutOwnerGetTheMouseThemselves) {
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(Designer->GetSelections().empty());
   button->Free();
+}
+
+TEST_F(DesignSurfaceTest, AnOwnerlessCheckBoxTogglesOnEachClick) {
+  auto* box = NewComponent<TCheckBox>(nullptr);
+  box->SetParent(Page);
+  box->SetBounds(350, 50, 15, 15);
+  std::vector<bool> seen;
+  box->OnClick = TNotifyEvent([&](TObject*) { seen.push_back(box->Checked()); });
+  for (int i = 0; i < 2; ++i) {
+    Surface->MouseDown(At(box), mbLeft, {});
+    Surface->MouseUp(At(box), mbLeft, {});
+  }
+  // Released outside the box: no click.
+  Surface->MouseDown(At(box), mbLeft, {});
+  Surface->MouseUp(At(box, 40, 2), mbLeft, {});
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Designer->GetSelections().empty());
+  box->Free();
 }
 
 TEST_F(DesignSurfaceTest, MovesOverADesignedControlAreReportedToIt) {
