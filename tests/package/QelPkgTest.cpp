@@ -1,5 +1,6 @@
-// The design library, loaded at run time beside the run-time library as the designer loads it:
+// The design library, loaded by path beside the run-time library as the designer loads it:
 // its entry point registers into the run-time library's registries and hooks, not copies of them.
+#include "design/PageMan.h"
 #include "engine/WmrRep.h"
 #include "platform/classes/Messages.h"
 #include "platform/controls/Buttons.h"
@@ -52,6 +53,13 @@ TEST_F(QelPkgTest, AReportPlacedOnADesignedFormGetsItsDesigner) {
   auto editor = GetComponentEditor(report->Page(), doc.Designer());
   ASSERT_EQ(editor->GetVerbCount(), 1);
   EXPECT_EQ(editor->GetVerb(0), QStringLiteral("Page Manager"));
+}
+
+TEST_F(QelPkgTest, TheBandManagersToolsAreInstalled) {
+  const TWmrPageManagerTools& tools = WmrPageManagerTools();
+  EXPECT_TRUE(static_cast<bool>(tools.CreateDataControl));
+  EXPECT_TRUE(static_cast<bool>(tools.RunOverReport));
+  EXPECT_TRUE(static_cast<bool>(tools.RunDiagReport));
 }
 
 } // namespace
