@@ -26,10 +26,6 @@ public:
   // Pixels between the edge and the glyph; -1 centres it.
   Integer Margin() const { return FMargin; }
   void SetMargin(Integer value);
-  const QString& Hint() const { return FHint; }
-  void SetHint(const QString& value) { FHint = value; }
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
   bool Flat() const { return FFlat; }
   void SetFlat(bool value);
   // Buttons of one group (non-zero) stay down one at a time.
@@ -55,8 +51,6 @@ public:
 private:
   std::unique_ptr<TBitmap> FGlyph;
   Integer FMargin = -1;
-  QString FHint;
-  bool FShowHint = false;
   bool FFlat = false;
   Integer FGroupIndex = 0;
   bool FDown = false;

@@ -687,4 +687,26 @@ void TButton::Click() {
   inherited::Click();
 }
 
+void TButton::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  RECT r{0, 0, Width(), Height()};
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clBtnFace);
+  canvas->FillRect(r);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(psSolid);
+  if (FDefault) {
+    // The default button wears a dark frame.
+    canvas->Brush()->SetColor(clWindowFrame);
+    canvas->FrameRect(r);
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  DrawBevel(*canvas, r, bvRaised, 1);
+  canvas->SetFont(Font());
+  canvas->Brush()->SetStyle(bsClear);
+  const SIZE size = canvas->TextExtent(Caption());
+  canvas->TextRect(r, (r.left + r.right - size.cx) / 2, (r.top + r.bottom - size.cy) / 2, Caption());
+}
+
 } // namespace qel

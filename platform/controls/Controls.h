@@ -7,6 +7,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/RtlGeometry.h"
 
+#include <type_traits>
+
 namespace qel {
 
 class TWinControl;
@@ -91,6 +93,12 @@ public:
   const QString& Text() const { return FCaption; }
   void SetText(const QString& value) { SetCaption(value); }
 
+  // The help text a host shows while the mouse rests on the control, when ShowHint is set.
+  const QString& Hint() const { return FHint; }
+  void SetHint(const QString& value) { FHint = value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value) { FShowHint = value; }
+
   TFont* Font() const { return FFont.get(); }
   void SetFont(const TFont* font);
   bool ParentFont() const { return FParentFont; }
@@ -145,6 +153,8 @@ private:
   TAlign FAlign = alNone;
   bool FVisible = true;
   QString FCaption;
+  QString FHint;
+  bool FShowHint = false;
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   TColor FColor = DefaultControlColor;
@@ -324,6 +334,8 @@ public:
   void SetModalResult(TModalResult v) { FModalResult = v; }
   // Sets the form's ModalResult (when it has one), then OnClick.
   void Click() override;
+  // A raised face with the caption centred; the default button has a dark frame.
+  void Paint() override;
 
 private:
   bool FDefault = false;
@@ -334,5 +346,20 @@ private:
 // The form a control sits on, or nullptr.
 class TCustomForm;
 TCustomForm* GetParentForm(const TControl* control);
+
+// A part of a window as its form makes it: owned by owner and named; a control goes on parent.
+template <class C> C* MakeFormPart(TComponent* owner, TWinControl* parent, const char* name) {
+  auto* c = NewComponent<C>(owner);
+  c->SetName(QString::fromLatin1(name));
+  if constexpr (std::is_base_of_v<TControl, C>) {
+    if (parent) c->SetParent(parent);
+  }
+  return c;
+}
+template <class C> C* MakeFormPart(TComponent* owner, TWinControl* parent, const char* name, const RECT& bounds) {
+  C* c = MakeFormPart<C>(owner, parent, name);
+  c->SetBoundsRect(bounds);
+  return c;
+}
 
 } // namespace qel

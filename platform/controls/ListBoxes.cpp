@@ -205,9 +205,47 @@ void TListBox::Paint() {
 
 // ---- drop-down list ------------------------------------------------------------------------------
 
+TComboBox::TComboBox(TComponent* owner) : TCustomListControl(owner) {
+  SetParentColor(false);
+  SetColor(clWindow);
+  FWidth = 145;
+  FHeight = 21;
+}
+
 void TComboBox::Choose(Integer index) {
   SetItemIndex(index);
   OnChange(this);
+}
+
+void TComboBox::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  const RECT r = ClientRect();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(r);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(psSolid);
+  canvas->Pen()->SetColor(clBtnShadow);
+  canvas->MoveTo(0, r.bottom - 1);
+  canvas->LineTo(0, 0);
+  canvas->LineTo(r.right - 1, 0);
+  canvas->Pen()->SetColor(clBtnHighlight);
+  canvas->LineTo(r.right - 1, r.bottom - 1);
+  canvas->LineTo(0, r.bottom - 1);
+  // The drop button: a face with a small arrow pointing down.
+  const Integer bw = std::min<Integer>(17, std::max<Integer>(0, r.right - 2));
+  const RECT button{r.right - 1 - bw, 1, r.right - 1, r.bottom - 1};
+  canvas->Brush()->SetColor(clBtnFace);
+  canvas->FillRect(button);
+  const Integer cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+  canvas->Brush()->SetColor(clBtnText);
+  canvas->Pen()->SetColor(clBtnText);
+  canvas->Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+  canvas->SetFont(Font());
+  canvas->Brush()->SetStyle(bsClear);
+  const RECT text{2, 1, button.left, r.bottom - 1};
+  canvas->TextRect(text, 3, (r.bottom - canvas->TextHeight(QStringLiteral("Xy"))) / 2, Text());
 }
 
 } // namespace qel

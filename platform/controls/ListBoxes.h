@@ -104,10 +104,12 @@ private:
 class TComboBox : public TCustomListControl {
   QEL_CLASS(TComboBox, TCustomListControl)
 public:
-  explicit TComboBox(TComponent* owner) : TCustomListControl(owner) {}
+  explicit TComboBox(TComponent* owner);
   QString Text() const { return FItemIndex < 0 ? QString() : Item(FItemIndex); }
   // The user picks a row: it becomes current and OnChange runs.
   void Choose(Integer index);
+  // The current row's text in a sunken box with a drop button on the right.
+  void Paint() override;
 };
 
 } // namespace qel

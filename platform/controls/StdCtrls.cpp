@@ -89,6 +89,51 @@ void TCheckBox::Paint() {
   canvas->TextRect(r, box + 5, 0, Caption());
 }
 
+QEL_DEFINE_CLASS(TRadioButton, c) {
+  c.Publish("Caption");
+  c.Publish("Font");
+  c.Publish("Visible");
+  c.Boolean("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
+  FWidth = 113;
+  FHeight = 17;
+}
+
+void TRadioButton::SetChecked(bool value) {
+  if (value == FChecked) return;
+  FChecked = value;
+  Invalidate();
+  if (!value) return;
+  if (TWinControl* parent = Parent())
+    for (Integer i = 0; i < parent->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i)); other && other != this)
+        other->SetChecked(false);
+  Click();
+}
+
+void TRadioButton::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  const RECT r = ClientRect();
+  const Integer box = std::max(0, std::min<Integer>(r.bottom - 2, 12));
+  const Integer top = (r.bottom - box) / 2;
+  canvas->Pen()->SetColor(clBlack);
+  canvas->Pen()->SetStyle(psSolid);
+  canvas->Pen()->SetWidth(1);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clWhite);
+  canvas->Ellipse(1, top, 1 + box, top + box);
+  if (FChecked && box > 6) {
+    canvas->Brush()->SetColor(clBlack);
+    canvas->Ellipse(4, top + 3, box - 2, top + box - 3);
+  }
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->Assign(Font());
+  canvas->TextRect(r, box + 5, 0, Caption());
+}
+
 QEL_DEFINE_CLASS(TPaintBox, c) {
   c.Publish("Visible");
   c.Event("OnPaint", &TPaintBox::OnPaint);

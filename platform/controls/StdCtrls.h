@@ -1,6 +1,6 @@
 #pragma once
-// Small standard controls of the headless control tree: a static label, a check box and a paint
-// box whose drawing an event does. A host maps input to Click and paints through PaintWith.
+// Small standard controls of the headless control tree: a static label, a check box, a radio
+// button and a paint box whose drawing an event does. A host maps input to Click and paints through PaintWith.
 #include "platform/controls/Controls.h"
 
 namespace qel {
@@ -29,6 +29,20 @@ public:
   void SetChecked(bool value);
   // The user's click: toggles the box.
   void Toggle() { SetChecked(!FChecked); }
+  void Paint() override;
+
+private:
+  bool FChecked = false;
+};
+
+// One of a group of choices: checking it unchecks the other radio buttons of its parent.
+class TRadioButton : public TButtonControl {
+  QEL_CLASS(TRadioButton, TButtonControl)
+public:
+  explicit TRadioButton(TComponent* owner);
+  bool Checked() const { return FChecked; }
+  // Checking runs Click (and so OnClick), as a click by the user does.
+  void SetChecked(bool value);
   void Paint() override;
 
 private:
