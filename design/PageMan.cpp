@@ -36,15 +36,6 @@ const QString ManagerCaption = QStringLiteral("Band Manager for ");
 const QString MismatchPrefix = QStringLiteral("* ");
 constexpr Integer RowHeight = 14;
 
-template <class C> C* Make(TComponent* owner, TWinControl* parent, const char* name) {
-  auto* c = NewComponent<C>(owner);
-  c->SetName(QString::fromLatin1(name));
-  if constexpr (std::is_base_of_v<TControl, C>) {
-    if (parent) c->SetParent(parent);
-  }
-  return c;
-}
-
 TMenuItem* Item(TComponent* owner, TMenuItem* parent, const char* name, const char* caption, Integer tag = 0) {
   auto* item = NewComponent<TMenuItem>(owner);
   item->SetName(QString::fromLatin1(name));
@@ -55,7 +46,7 @@ TMenuItem* Item(TComponent* owner, TMenuItem* parent, const char* name, const ch
 }
 
 TLabel* HeaderLabel(TComponent* owner, TWinControl* parent, const char* name, const char* caption, Integer left) {
-  auto* label = Make<TLabel>(owner, parent, name);
+  auto* label = MakeFormPart<TLabel>(owner, parent, name);
   label->SetCaption(QString::fromLatin1(caption));
   label->SetBounds(left, 4, 120, 14);
   return label;
@@ -93,31 +84,32 @@ TWmrPageManager::TWmrPageManager(TComponent* owner) : TForm(owner) {
 void TWmrPageManager::BuildWindow() {
   SetBounds((Screen()->Width() - 443) / 2, (Screen()->Height() - 400) / 2, 443, 400);
   SetVisible(false);
+  SetColor(clBtnFace);
   auto font = std::make_unique<TFont>();
   font->SetName(QStringLiteral("Arial"));
   font->SetHeight(-11);
   SetFont(font.get());
 
-  GroupPanel = Make<TPanel>(this, this, "GroupPanel");
+  GroupPanel = MakeFormPart<TPanel>(this, this, "GroupPanel");
   GroupPanel->SetAlign(alBottom);
   GroupPanel->SetHeight(151);
   GroupPanel->SetCaption(QString());
-  GroupHeader = Make<TPanel>(this, GroupPanel, "GroupHeader");
+  GroupHeader = MakeFormPart<TPanel>(this, GroupPanel, "GroupHeader");
   GroupHeader->SetAlign(alTop);
   GroupHeader->SetHeight(21);
   GroupHeader->SetCaption(QString());
   GroupLabel = HeaderLabel(this, GroupHeader, "GroupLabel", "Groups", 5);
   VariableLabel = HeaderLabel(this, GroupHeader, "VariableLabel", "Variable", 133);
   EventLabel = HeaderLabel(this, GroupHeader, "EventLabel", "OnCheckBroken Event", 259);
-  grouplist = Make<TListBox>(this, GroupPanel, "grouplist");
+  grouplist = MakeFormPart<TListBox>(this, GroupPanel, "grouplist");
   grouplist->SetAlign(alClient);
   grouplist->SetStyle(lbOwnerDrawFixed);
   grouplist->SetItemHeight(RowHeight);
 
-  BandPanel = Make<TPanel>(this, this, "BandPanel");
+  BandPanel = MakeFormPart<TPanel>(this, this, "BandPanel");
   BandPanel->SetAlign(alClient);
   BandPanel->SetCaption(QString());
-  BandHeader = Make<TPanel>(this, BandPanel, "BandHeader");
+  BandHeader = MakeFormPart<TPanel>(this, BandPanel, "BandHeader");
   BandHeader->SetAlign(alTop);
   BandHeader->SetHeight(21);
   BandHeader->SetCaption(QString());
@@ -131,7 +123,7 @@ void TWmrPageManager::BuildWindow() {
   BandList->SetItemHeight(RowHeight);
   BandList->SetDragMode(dmAutomatic);
 
-  GroupListPopup = Make<TPopupMenu>(this, nullptr, "GroupListPopup");
+  GroupListPopup = MakeFormPart<TPopupMenu>(this, nullptr, "GroupListPopup");
   TMenuItem* g = GroupListPopup->Items();
   GroupAdd = Item(this, g, "GroupAdd", "&Add");
   GroupDelete = Item(this, g, "GroupDelete", "&Delete");
@@ -139,7 +131,7 @@ void TWmrPageManager::BuildWindow() {
   MoveDown = Item(this, g, "MoveDown", "Move&Down");
   grouplist->SetPopupMenu(GroupListPopup);
 
-  BandListPopup = Make<TPopupMenu>(this, nullptr, "BandListPopup");
+  BandListPopup = MakeFormPart<TPopupMenu>(this, nullptr, "BandListPopup");
   TMenuItem* b = BandListPopup->Items();
   MoveUp1 = Item(this, b, "MoveUp1", "Move Up", 0);
   MoveDown1 = Item(this, b, "MoveDown1", "Move Down", 1);

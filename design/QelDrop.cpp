@@ -10,6 +10,8 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/RtlExceptions.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +93,40 @@ void TMyField::FormatFieldLabel(TWmrLabel* label) const {
 
 TQelFastAskForm::TQelFastAskForm(TComponent* owner) : TForm(owner) {
   SetCaption(QStringLiteral("Qel Reporter"));
+  SetColor(clBtnFace);
+  auto font = std::make_unique<TFont>();
+  font->SetName(QStringLiteral("Arial"));
+  font->SetHeight(-13);
+  SetFont(font.get());
+  Label1 = MakeFormPart<TLabel>(this, this, "Label1", {12, 10, 312, 27});
+  Label1->SetCaption(QStringLiteral("Labels will be placed beyond the printable width."));
+  Label2 = MakeFormPart<TLabel>(this, this, "Label2", {12, 30, 312, 47});
+  Label2->SetCaption(QStringLiteral("Choose one of the following options."));
+  struct Choice {
+    TRadioButton** Field;
+    const char* Name;
+    const char* Caption;
+  };
+  Integer top = 58;
+  for (const Choice& c : {Choice{&Wrap, "Wrap", "Wrap labels?"}, Choice{&Shrink, "Shrink", "Shrink labels to fit?"},
+                          Choice{&Delete, "Delete", "Delete excess labels?"}, Choice{&Ignore, "Ignore", "Ignore?"}}) {
+    *c.Field = MakeFormPart<TRadioButton>(this, this, c.Name, {32, top, 272, top + 20});
+    (*c.Field)->SetCaption(QString::fromLatin1(c.Caption));
+    top += 24;
+  }
+  Wrap->SetChecked(true);
+  OkBtn = MakeFormPart<TButton>(this, this, "OkBtn", {120, 160, 195, 185});
+  OkBtn->SetCaption(QStringLiteral("Ok"));
+  OkBtn->SetDefault(true);
+  OkBtn->OnClick = TNotifyEvent([this](TObject*) { OkBtnClick(); });
+  CancelBtn = MakeFormPart<TButton>(this, this, "CancelBtn", {210, 160, 285, 185});
+  CancelBtn->SetCaption(QStringLiteral("Cancel"));
+  CancelBtn->SetCancel(true);
+  CancelBtn->OnClick = TNotifyEvent([this](TObject*) { CancelBtnClick(); });
+  // The window fits its buttons, centred on the screen.
+  const Integer width = CancelBtn->Left() + CancelBtn->Width() + 15;
+  const Integer height = CancelBtn->Top() + CancelBtn->Height() + 15;
+  SetBounds((Screen()->Width() - width) / 2, (Screen()->Height() - height) / 2, width, height);
 }
 
 void TQelFastAskForm::OkBtnClick() {
@@ -131,6 +167,57 @@ template <class L> L* NewLabel(TWmrPage* page, TWmrBand* band) {
   return label;
 }
 
+// The tool bar's pictures, drawn here: labels as small boxes, captions as dark bars.
+enum class TDropGlyph { Horizontal, Dividers, Vertical, TextAbove, TextLeft, Undo, MoreColumns, FewerColumns };
+
+QImage DropGlyphImage(TDropGlyph kind) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  const COLORREF face = ColorToRGB(clBtnFace);
+  image.fill(QColor(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
+  QPainter p(&image);
+  const QColor ink(0, 0, 0), box(0, 0, 128), text(128, 0, 0);
+  auto label = [&](int x, int y, int w, int h) {
+    p.fillRect(x, y, w, h, Qt::white);
+    p.setPen(box);
+    p.drawRect(x, y, w - 1, h - 1);
+  };
+  switch (kind) {
+  case TDropGlyph::Horizontal:
+    for (int x : {0, 5, 10}) label(x + 1, 5, 4, 6);
+    break;
+  case TDropGlyph::Dividers:
+    for (int x : {0, 6, 12}) label(x, 5, 4, 6);
+    p.setPen(ink);
+    for (int x : {5, 11}) p.drawLine(x, 2, x, 13);
+    break;
+  case TDropGlyph::Vertical:
+    for (int y : {0, 5, 10}) label(3, y + 1, 10, 4);
+    break;
+  case TDropGlyph::TextAbove:
+    p.fillRect(3, 2, 10, 3, text);
+    label(3, 8, 10, 6);
+    break;
+  case TDropGlyph::TextLeft:
+    p.fillRect(1, 7, 5, 3, text);
+    label(8, 5, 7, 7);
+    break;
+  case TDropGlyph::Undo:
+    p.setPen(QPen(ink, 2));
+    p.drawArc(4, 4, 9, 8, 90 * 16, -200 * 16);
+    p.setPen(ink);
+    p.setBrush(ink);
+    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(6, 1), QPoint(6, 9)}));
+    break;
+  case TDropGlyph::MoreColumns:
+  case TDropGlyph::FewerColumns:
+    for (int x : {1, 5, 9}) p.fillRect(x, 2, 3, 12, box);
+    p.fillRect(12, 7, 4, 2, ink);
+    if (kind == TDropGlyph::MoreColumns) p.fillRect(13, 6, 2, 4, ink);
+    break;
+  }
+  return image;
+}
+
 Integer Bottom(const TControl* c) { return c->Top() + c->Height(); }
 Integer Right(const TControl* c) { return c->Left() + c->Width(); }
 
@@ -138,21 +225,71 @@ Integer Right(const TControl* c) { return c->Left() + c->Width(); }
 
 TQelDropLabels::TQelDropLabels(TComponent* owner) : TForm(owner) {
   SetCaption(QStringLiteral("FAST Label Utility"));
+  SetColor(clBtnFace);
   SetBounds(0, 0, 465, 250);
-  sbHoriz = {QStringLiteral("Horizontal Layout"), 1, true};
-  sbHorizdiv = {QStringLiteral("Horizontal Layout with dividers"), 1, false};
-  sbVert = {QStringLiteral("Vertical Layout"), 1, false};
-  sbTop = {QStringLiteral("Text Label above VarLabel"), 2, true};
-  sbLeft = {QStringLiteral("Text Label To Left of VarLabel"), 2, false};
-  VariableSelection = NewComponent<TComboBox>(this);
-  VariableSelection->SetParent(this);
-  VariableSelection->SetBounds(0, 0, 125, 21);
+  auto font = std::make_unique<TFont>();
+  font->SetName(QStringLiteral("MS Sans Serif"));
+  font->SetHeight(-11);
+  SetFont(font.get());
+
+  ToolPanel = MakeFormPart<TPanel>(this, this, "ToolPanel", {0, 0, 465, 35});
+  ToolPanel->SetAlign(alTop);
+  ToolPanel->SetCaption(QString());
+  LayoutPanel = MakeFormPart<TPanel>(this, ToolPanel, "LayoutPanel", {0, 0, 215, 35});
+  TextPanel = MakeFormPart<TPanel>(this, ToolPanel, "TextPanel", {215, 0, 405, 35});
+  UndoPanel = MakeFormPart<TPanel>(this, ToolPanel, "UndoPanel", {405, 0, 490, 35});
+  for (TPanel* p : {LayoutPanel, TextPanel, UndoPanel}) {
+    p->SetAlign(alLeft);
+    p->SetCaption(QString());
+  }
+  struct Tool {
+    TSpeedButton** Field;
+    TPanel* Panel;
+    const char* Name;
+    const char* Hint;
+    Integer Group;
+    TDropGlyph Glyph;
+  };
+  const Tool tools[] = {
+      {&sbHoriz, LayoutPanel, "sbHoriz", "Horizontal Layout", 1, TDropGlyph::Horizontal},
+      {&sbHorizdiv, LayoutPanel, "sbHorizdiv", "Horizontal Layout with dividers", 1, TDropGlyph::Dividers},
+      {&sbVert, LayoutPanel, "sbVert", "Vertical Layout", 1, TDropGlyph::Vertical},
+      {&sbTop, TextPanel, "sbTop", "Text Label above VarLabel", 2, TDropGlyph::TextAbove},
+      {&sbLeft, TextPanel, "sbLeft", "Text Label To Left of VarLabel", 2, TDropGlyph::TextLeft},
+      {&SpeedButton1, UndoPanel, "SpeedButton1", "Undo last label drop", 0, TDropGlyph::Undo},
+      {&SpeedButton2, UndoPanel, "SpeedButton2", "Increase the number of columns", 0, TDropGlyph::MoreColumns},
+      {&SpeedButton3, UndoPanel, "SpeedButton3", "Decrease the number of columns", 0, TDropGlyph::FewerColumns},
+  };
+  TPanel* panel = nullptr;
+  Integer left = 0;
+  for (const Tool& t : tools) {
+    if (t.Panel != panel) left = 4;
+    panel = t.Panel;
+    auto* b = MakeFormPart<TSpeedButton>(this, t.Panel, t.Name, {left, 5, left + 25, 30});
+    b->SetHint(QString::fromLatin1(t.Hint));
+    b->SetShowHint(true);
+    b->SetGroupIndex(t.Group);
+    TBitmap glyph;
+    glyph.SetImage(DropGlyphImage(t.Glyph));
+    b->SetGlyph(&glyph);
+    *t.Field = b;
+    left += 25;
+  }
+  sbHoriz->SetDown(true);
+  sbTop->SetDown(true);
+  SpeedButton1->OnClick = TNotifyEvent([this](TObject*) { SpeedButton1Click(); });
+  SpeedButton2->OnClick = TNotifyEvent([this](TObject*) { SpeedButton2Click(); });
+  SpeedButton3->OnClick = TNotifyEvent([this](TObject*) { SpeedButton3Click(); });
+
+  VariableSelection = MakeFormPart<TComboBox>(this, LayoutPanel, "VariableSelection", {85, 7, 210, 28});
+  VariableSelection->SetHint(QStringLiteral("Select Variables here"));
+  VariableSelection->SetShowHint(true);
   VariableSelection->OnChange = TNotifyEvent([this](TObject*) { VariableSelectionChange(); });
-  TextBand = NewComponent<TComboBox>(this);
-  TextBand->SetParent(this);
-  TextBand->SetBounds(0, 0, 125, 21);
-  QelVariableList = NewComponent<TListBox>(this);
-  QelVariableList->SetParent(this);
+  TextBand = MakeFormPart<TComboBox>(this, TextPanel, "TextBand", {58, 7, 183, 28});
+  TextBand->SetHint(QStringLiteral("Text Field Destination"));
+  TextBand->SetShowHint(true);
+
+  QelVariableList = MakeFormPart<TListBox>(this, this, "QelVariableList", {0, 35, 465, 250});
   QelVariableList->SetAlign(alClient);
   QelVariableList->SetColumns(3);
   QelVariableList->SetMultiSelect(true);
@@ -160,13 +297,13 @@ TQelDropLabels::TQelDropLabels(TComponent* owner) : TForm(owner) {
   QelVariableList->SetDragMode(dmAutomatic);
   QelVariableList->OnClick = TNotifyEvent([this](TObject*) { QelVariableListClick(); });
   SList = QelVariableList;
+
+  // The window is as wide as its tool bar, at the top of the screen and centred across it.
+  const Integer width = UndoPanel->Left() + UndoPanel->Width() + 3;
+  SetBounds((Screen()->Width() - width) / 2, 0, width, Height());
 }
 
-void TQelDropLabels::Press(TDropToolButton& button) {
-  for (TDropToolButton* b : {&sbHoriz, &sbHorizdiv, &sbVert, &sbTop, &sbLeft})
-    if (b->GroupIndex == button.GroupIndex) b->Down = false;
-  button.Down = true;
-}
+void TQelDropLabels::Press(TSpeedButton* button) { button->SetDown(true); }
 
 void TQelDropLabels::FillComboBoxes() {
   const Integer selection = VariableSelection->ItemIndex();
@@ -263,9 +400,9 @@ void TQelDropLabels::DropLabels(TWmrBand* band, Integer x, Integer y) {
         break;
       }
   }
-  DropHorz = sbHoriz.Down || sbHorizdiv.Down;
-  TextAbove = sbTop.Down;
-  Dividers = sbHorizdiv.Down;
+  DropHorz = sbHoriz->Down() || sbHorizdiv->Down();
+  TextAbove = sbTop->Down();
+  Dividers = sbHorizdiv->Down();
   xDrop = x;
   yDrop = y;
 
@@ -485,13 +622,12 @@ bool TQelDropLabels::CheckWidth(bool& wrapped) {
     DeleteAll();
     return false;
   }
-  switch (ask->Choice) {
-  case TQelFastAskForm::Wrap:
+  if (ask->Wrap->Checked()) {
     Place(true);
     wrapped = true;
-    break;
-  case TQelFastAskForm::Shrink: Shrink(); break;
-  case TQelFastAskForm::Delete: {
+  } else if (ask->Shrink->Checked()) {
+    Shrink();
+  } else if (ask->Delete->Checked()) {
     size_t keep = 0;
     for (size_t i = VarLabelList.size(); i-- > 0;)
       if (VarLabelList[i] && Right(VarLabelList[i]) <= Page->PageWidth()) {
@@ -499,9 +635,6 @@ bool TQelDropLabels::CheckWidth(bool& wrapped) {
         break;
       }
     while (VarLabelList.size() > keep) DeleteEntry(VarLabelList.size() - 1);
-    break;
-  }
-  case TQelFastAskForm::Ignore: break;
   }
   return true;
 }

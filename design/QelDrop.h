@@ -6,8 +6,10 @@
 #include "data/WmrVarKinds.h"
 #include "engine/WmrRep.h"
 #include "labels/WmrCtrl.h"
+#include "platform/controls/Buttons.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/ListBoxes.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/db/DbDataSet.h"
 #include "platform/ide/Designer.h"
 
@@ -43,24 +45,20 @@ private:
   std::unique_ptr<TField> FOwnField;
 };
 
-// The question asked when a row of labels passes the printable width.
+// The question asked when a row of labels passes the printable width. Its creator reads Canceled
+// and the four radio buttons afterwards.
 class TQelFastAskForm : public TForm {
   QEL_CLASS(TQelFastAskForm, TForm)
 public:
   explicit TQelFastAskForm(TComponent* owner);
-  enum TChoice { Wrap, Shrink, Delete, Ignore };
-  TChoice Choice = Wrap;
   // True until "Ok" closes the form.
   bool Canceled = true;
   void OkBtnClick();
   void CancelBtnClick();
-};
 
-// A toggle of the utility's tool bar; buttons of one group exclude each other.
-struct TDropToolButton {
-  QString Hint;
-  Integer GroupIndex = 0;
-  bool Down = false;
+  TLabel *Label1 = nullptr, *Label2 = nullptr;
+  TRadioButton *Wrap = nullptr, *Shrink = nullptr, *Delete = nullptr, *Ignore = nullptr;
+  TButton *OkBtn = nullptr, *CancelBtn = nullptr;
 };
 
 class TQelDropLabels : public TForm {
@@ -85,9 +83,11 @@ public:
   void SpeedButton2Click();
   void SpeedButton3Click();
   // Presses a tool bar toggle (the others of its group come up).
-  void Press(TDropToolButton& button);
+  void Press(TSpeedButton* button);
 
-  TDropToolButton sbHoriz, sbHorizdiv, sbVert, sbTop, sbLeft;
+  TPanel *ToolPanel = nullptr, *LayoutPanel = nullptr, *TextPanel = nullptr, *UndoPanel = nullptr;
+  TSpeedButton *sbHoriz = nullptr, *sbHorizdiv = nullptr, *sbVert = nullptr, *sbTop = nullptr, *sbLeft = nullptr;
+  TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
   TComboBox* VariableSelection = nullptr;
   TComboBox* TextBand = nullptr;
   TListBox* QelVariableList = nullptr;

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -132,7 +134,8 @@ TControl* LiveControl(quint64 handle) {
   return handle ? dynamic_cast<TControl*>(TComponent::FindByHandle(handle)) : nullptr;
 }
 
-void AddMenuItems(QMenu& menu, TMenuItem* parent) {
+// The entries of a menu item as a Qt menu; the one triggered is noted in chosen.
+void AddMenuItems(QMenu& menu, TMenuItem* parent, quint64& chosen) {
   for (Integer i = 0; i < parent->Count(); ++i) {
     TMenuItem* item = parent->Items(i);
     if (!item->Visible()) continue;
@@ -141,11 +144,11 @@ void AddMenuItems(QMenu& menu, TMenuItem* parent) {
     } else if (item->Count() > 0) {
       QMenu* sub = menu.addMenu(item->Caption());
       sub->setEnabled(item->Enabled());
-      AddMenuItems(*sub, item);
+      AddMenuItems(*sub, item, chosen);
     } else {
       QAction* a = menu.addAction(item->Caption());
       a->setEnabled(item->Enabled());
-      a->setData(QVariant::fromValue(item->ComponentHandle()));
+      QObject::connect(a, &QAction::triggered, [&chosen, h = item->ComponentHandle()] { chosen = h; });
     }
   }
 }
@@ -340,7 +343,13 @@ void TQelFormWindow::PressControl(TControl* c, POINT local, QMouseEvent* e) {
   if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
     b->MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), local.x, local.y);
   } else if (auto* list = dynamic_cast<TListBox*>(c)) {
-    if (e->button() == Qt::LeftButton) list->ClickAt(local);
+    // A press on a selected row of a dragging list with several selected rows may start a drag of
+    // them all: it toggles the row only when released without dragging.
+    const Integer row = list->ItemAtPos(local);
+    FDeferredClick = e->button() == Qt::LeftButton && list->MultiSelect() && list->DragMode() == dmAutomatic &&
+                     row >= 0 && list->Selected(row);
+    FPressLocal = local;
+    if (e->button() == Qt::LeftButton && !FDeferredClick) list->ClickAt(local);
     if (e->button() == Qt::RightButton) ShowPopup(list, e->globalPosition().toPoint());
   } else if (auto* combo = dynamic_cast<TComboBox*>(c); combo && e->button() == Qt::LeftButton) {
     DropDown(combo);
@@ -356,27 +365,29 @@ void TQelFormWindow::ShowPopup(TControl* control, QPoint globalPos) {
   popup->Popup();
   if (!TComponent::FindByHandle(menuHandle)) return;
   QMenu menu(this);
-  AddMenuItems(menu, popup->Items());
-  QAction* chosen = menu.exec(globalPos);
-  if (!chosen) return;
-  // The entry may have gone while the menu was open.
-  if (auto* item = dynamic_cast<TMenuItem*>(TComponent::FindByHandle(chosen->data().value<quint64>()))) item->Click();
+  quint64 chosen = 0;
+  AddMenuItems(menu, popup->Items(), chosen);
+  menu.exec(globalPos);
+  // The command runs once the menu has closed; its entry may have gone meanwhile.
+  if (auto* item = dynamic_cast<TMenuItem*>(TComponent::FindByHandle(chosen))) item->Click();
 }
 
 void TQelFormWindow::DropDown(TComboBox* combo) {
   FPressed = 0;
   QMenu menu(this);
+  Integer chosen = -1;
   for (Integer i = 0; i < combo->Count(); ++i) {
     QAction* a = menu.addAction(combo->Item(i));
     a->setCheckable(true);
     a->setChecked(i == combo->ItemIndex());
-    a->setData(i);
+    QObject::connect(a, &QAction::triggered, [&chosen, i] { chosen = i; });
   }
   const quint64 handle = combo->ComponentHandle();
   const POINT below = combo->ClientToRoot({0, combo->Height()});
-  QAction* chosen = menu.exec(mapToGlobal(QPoint(below.x, below.y)));
-  if (!chosen) return;
-  if (auto* box = dynamic_cast<TComboBox*>(TComponent::FindByHandle(handle))) box->Choose(chosen->data().toInt());
+  menu.exec(mapToGlobal(QPoint(below.x, below.y)));
+  if (chosen < 0) return;
+  if (auto* box = dynamic_cast<TComboBox*>(TComponent::FindByHandle(handle)); box && chosen < box->Count())
+    box->Choose(chosen);
 }
 
 void TQelFormWindow::mouseMoveEvent(QMouseEvent* e) {
@@ -400,6 +411,7 @@ void TQelFormWindow::mouseMoveEvent(QMouseEvent* e) {
                                                             QApplication::startDragDistance()) {
       // An automatic drag starts once the mouse has moved a little with the button held.
       FPressed = 0;
+      FDeferredClick = false;
       DragManager().BeginDrag(list);
       return;
     }
@@ -450,10 +462,17 @@ void TQelFormWindow::ReleaseControl(POINT p, QMouseEvent* e) {
     b->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), local.x, local.y);
     return;
   }
+  if (auto* list = dynamic_cast<TListBox*>(c); list && FDeferredClick) {
+    FDeferredClick = false;
+    list->ClickAt(FPressLocal);
+    return;
+  }
   // Lists and drop-down lists took their click when pressed.
   if (dynamic_cast<TCustomListControl*>(c) || e->button() != Qt::LeftButton || !Inside(c, local)) return;
   if (auto* box = dynamic_cast<TCheckBox*>(c))
     box->Toggle();
+  else if (auto* radio = dynamic_cast<TRadioButton*>(c))
+    radio->SetChecked(true);
   else
     c->Click();
 }
@@ -512,6 +531,20 @@ void TQelFormWindow::wheelEvent(QWheelEvent* e) {
   update();
 }
 
+bool TQelFormWindow::event(QEvent* e) {
+  if (e->type() != QEvent::ToolTip || !FForm) return QWidget::event(e);
+  const QPoint at = static_cast<QHelpEvent*>(e)->pos();
+  POINT local{};
+  for (TControl* c = FindControlAt(FForm, {at.x(), at.y()}, &local); c; c = c->Parent())
+    if (c->ShowHint() && !c->Hint().isEmpty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), c->Hint(), this);
+      return true;
+    }
+  QToolTip::hideText();
+  e->ignore();
+  return true;
+}
+
 // ---- keys ---------------------------------------------------------------------------------------
 
 void TQelFormWindow::KeyToControl(Cardinal msg, QKeyEvent* e) {
@@ -546,6 +579,8 @@ void TQelFormWindow::keyPressEvent(QKeyEvent* e) {
       // Space presses the focused button or toggles the focused check box.
       if (auto* box = dynamic_cast<TCheckBox*>(b))
         box->Toggle();
+      else if (auto* radio = dynamic_cast<TRadioButton*>(b))
+        radio->SetChecked(true);
       else
         b->Click();
       return;

@@ -5,7 +5,8 @@
 // check boxes are clicked, automatic-drag lists start a drag through the drag manager, keys go to
 // the focused control, the wheel scrolls); with one the designed form gets the designer's input
 // (select, move, resize, delete, double-click). The form's size follows the window and back, its
-// caption is the window title, and closing the window closes the form.
+// caption is the window title, closing the window closes the form, and controls that show hints
+// get them as tool tips.
 #include "platform/controls/Forms.h"
 #include "platform/ide/DesignSurface.h"
 
@@ -45,6 +46,8 @@ public:
   static TControl* ControlAtGlobal(QPoint global, POINT& local);
 
 protected:
+  // Tool tips: the hint of the control under the mouse (or of a parent) when it shows hints.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -76,6 +79,8 @@ private:
   quint64 FFocused = 0;
   quint64 FPressed = 0;
   QPoint FPressPos;
+  POINT FPressLocal{0, 0};
+  bool FDeferredClick = false;
   bool FFollowing = false;
 };
 

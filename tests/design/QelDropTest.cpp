@@ -54,11 +54,12 @@ protected:
       Drop->QelVariableListClick();
     }
   }
-  void Answer(TQelFastAskForm::TChoice choice, bool ok = true) {
+  // The answer to the overflow question: the radio button chosen, then Ok or Cancel.
+  void Answer(TRadioButton* TQelFastAskForm::*choice, bool ok = true) {
     Dialogs->SetModalHandler([choice, ok](TCustomForm* form) -> TModalResult {
       auto* ask = dynamic_cast<TQelFastAskForm*>(form);
       if (!ask) return mrCancel;
-      ask->Choice = choice;
+      ((*ask).*choice)->SetChecked(true);
       if (ok) ask->OkBtnClick();
       else ask->CancelBtnClick();
       return ask->ModalResult();
@@ -201,8 +202,8 @@ TEST_F(QelDropTest, CaptionsPlacedByLayout) {
   TWmrVar* b = Var(QStringLiteral("Beta"));
   struct Case {
     const char* Name;
-    TDropToolButton TQelDropLabels::*Layout;
-    TDropToolButton TQelDropLabels::*Place;
+    TSpeedButton* TQelDropLabels::*Layout;
+    TSpeedButton* TQelDropLabels::*Place;
     std::function<void(TWmrLabel* t, TWmrLabel* v, TWmrLabel* t2, TWmrLabel* v2)> Check;
   };
   const Case cases[] = {
@@ -251,7 +252,7 @@ TEST_F(QelDropTest, CaptionsPlacedByLayout) {
 TEST_F(QelDropTest, WrappedRowContinuesBelowWithoutDividers) {
   Drop->Press(Drop->sbHorizdiv);
   PickAll(ManyVars(30));
-  Answer(TQelFastAskForm::Wrap);
+  Answer(&TQelFastAskForm::Wrap);
   Drop->DropLabels(FPage->Detail(), 8, 4);
   ASSERT_EQ(Dialogs->ModalForms().size(), 1u);
   Integer lowest = 0;
@@ -277,7 +278,7 @@ TEST_F(QelDropTest, ShrinkingBelowAQuarterGivesEveryLabelTheMinimum) {
   TWmrVar* check = Var(QStringLiteral("Flag"), dtypeBoolean);
   vars.insert(vars.begin() + 1, check);
   PickAll(vars);
-  Answer(TQelFastAskForm::Shrink);
+  Answer(&TQelFastAskForm::Shrink);
   Drop->DropLabels(FPage->Detail(), 0, 0);
   const Integer minimum = Drop->PixelsPerInch() / 2;
   Integer x = 0;
@@ -291,7 +292,7 @@ TEST_F(QelDropTest, ShrinkingBelowAQuarterGivesEveryLabelTheMinimum) {
 
 TEST_F(QelDropTest, ShrinkingToFitSpreadsTheExcess) {
   PickAll(ManyVars(12));
-  Answer(TQelFastAskForm::Shrink);
+  Answer(&TQelFastAskForm::Shrink);
   Drop->DropLabels(FPage->Detail(), 0, 0);
   ASSERT_EQ(Drop->VarLabelList.size(), 12u);
   TWmrLabel* last = Drop->VarLabelList.back();
@@ -300,7 +301,7 @@ TEST_F(QelDropTest, ShrinkingToFitSpreadsTheExcess) {
 
 TEST_F(QelDropTest, DeletingExcessKeepsExactlyTheLabelsWithinThePage) {
   PickAll(ManyVars(30));
-  Answer(TQelFastAskForm::Delete);
+  Answer(&TQelFastAskForm::Delete);
   Drop->DropLabels(FPage->Detail(), 8, 4);
   const std::vector<TWmrLabel*> kept = LabelsOn(FPage->Detail());
   ASSERT_FALSE(kept.empty());
@@ -316,7 +317,7 @@ TEST_F(QelDropTest, CancelLeavesNothingAndASingleLabelIsNeverQuestioned) {
   const Integer height = FPage->Detail()->Height();
   Drop->Press(Drop->sbHorizdiv);
   PickAll(ManyVars(30));
-  Answer(TQelFastAskForm::Wrap, false);
+  Answer(&TQelFastAskForm::Wrap, false);
   Drop->DropLabels(FPage->Detail(), 8, 4);
   EXPECT_TRUE(LabelsOn(FPage->Detail()).empty());
   EXPECT_TRUE(Drop->VarLabelList.empty());
