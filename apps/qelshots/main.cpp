@@ -1,7 +1,10 @@
 // qelshots OUTDIR FILE.qel...: the viewer window showing the first page of each page file, saved
-// as OUTDIR/viewer-NAME.png, the print dialog as OUTDIR/print-dialog.png, and, from a report run
-// of its own, the destination prompt (OUTDIR/destination-prompt.png) and the status window in the
-// middle of the run (OUTDIR/print-status.png). Rendered offscreen unless a display is given.
+// as OUTDIR/viewer-NAME.png, the print dialog as OUTDIR/print-dialog.png, from a report run of its
+// own the destination prompt (OUTDIR/destination-prompt.png) and the status window in the middle
+// of the run (OUTDIR/print-status.png), and the band manager and the label utility over a designed
+// report (OUTDIR/band-manager.png, OUTDIR/label-utility.png). Rendered offscreen unless a display
+// is given.
+#include "apps/qelshots/DesignShots.h"
 #include "engine/WmrRep.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/DbMemory.h"
@@ -104,12 +107,12 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: qelshots OUTDIR FILE.qel...\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qelshots OUTDIR [FILE.qel...]\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  int failed = 0;
+  int failed = DrawDesignTools(out);
   for (int i = 2; i < argc; ++i) {
     const QString file = QString::fromLocal8Bit(argv[i]);
     auto* viewer = new qel::TQelViewer();
