@@ -350,15 +350,16 @@ void TQelFormWindow::PressControl(TControl* c, POINT local, QMouseEvent* e) {
                      row >= 0 && list->Selected(row);
     FPressLocal = local;
     if (e->button() == Qt::LeftButton && !FDeferredClick) list->ClickAt(local);
-    if (e->button() == Qt::RightButton) ShowPopup(list, e->globalPosition().toPoint());
   } else if (auto* combo = dynamic_cast<TComboBox*>(c); combo && e->button() == Qt::LeftButton) {
     DropDown(combo);
   }
+  if (e->button() == Qt::RightButton && LiveControl(handle)) ShowPopup(c, e->globalPosition().toPoint());
 }
 
 void TQelFormWindow::ShowPopup(TControl* control, QPoint globalPos) {
-  auto* list = dynamic_cast<TListBox*>(control);
-  TPopupMenu* popup = list ? list->PopupMenu() : nullptr;
+  // The control's menu, else the nearest parent's.
+  TPopupMenu* popup = nullptr;
+  for (TControl* c = control; c && !popup; c = c->Parent()) popup = c->PopupMenu();
   if (!popup) return;
   FPressed = 0;
   const quint64 menuHandle = popup->ComponentHandle();

@@ -1,5 +1,7 @@
 #include "platform/controls/Controls.h"
 
+#include "platform/controls/Menus.h"
+
 #include "platform/controls/Forms.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
@@ -226,6 +228,12 @@ void TControl::ChangeScale(Integer multiplier, Integer divider) {
 }
 
 void TControl::Click() { OnClick(this); }
+
+TPopupMenu* TControl::PopupMenu() const {
+  return FPopupMenu ? dynamic_cast<TPopupMenu*>(TComponent::FindByHandle(FPopupMenu)) : nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu ? menu->ComponentHandle() : 0; }
 
 POINT TControl::ClientToRoot(POINT p) const {
   for (const TControl* c = this; c->FParent; c = c->FParent) {

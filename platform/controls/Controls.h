@@ -13,6 +13,7 @@ namespace qel {
 
 class TWinControl;
 class TControl;
+class TPopupMenu;
 
 // A control's colour until one is given: the framework's colour of windows.
 constexpr TColor DefaultControlColor = clWindow;
@@ -98,6 +99,9 @@ public:
   void SetHint(const QString& value) { FHint = value; }
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value) { FShowHint = value; }
+  // The menu a host opens on a right press over the control; nullptr when none (or freed).
+  TPopupMenu* PopupMenu() const;
+  void SetPopupMenu(TPopupMenu* menu);
 
   TFont* Font() const { return FFont.get(); }
   void SetFont(const TFont* font);
@@ -155,6 +159,7 @@ private:
   QString FCaption;
   QString FHint;
   bool FShowHint = false;
+  quint64 FPopupMenu = 0;
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   TColor FColor = DefaultControlColor;

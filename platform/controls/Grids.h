@@ -43,8 +43,6 @@ public:
   // Owner drawing only: the grid leaves each cell to OnDrawCell.
   bool DefaultDrawing() const { return FDefaultDrawing; }
   void SetDefaultDrawing(bool value) { FDefaultDrawing = value; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
 
   // Raises EListError for a cell outside the grid.
   QString Cells(Integer col, Integer row) const;
@@ -100,7 +98,6 @@ private:
   TGridOptions FOptions{goVertLine, goHorzLine};
   TScrollStyle FScrollBars = ssBoth;
   bool FDefaultDrawing = true;
-  TPopupMenu* FPopupMenu = nullptr;
   std::vector<QStringList> FCells;  // by row
   Integer FRow = 0, FCol = 0, FTopRow = 0;
 };

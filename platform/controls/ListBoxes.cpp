@@ -1,5 +1,6 @@
 #include "platform/controls/ListBoxes.h"
 
+#include "platform/classes/Messages.h"
 #include "platform/classes/Published.h"
 #include "platform/rtl/RtlExceptions.h"
 
@@ -12,6 +13,7 @@ QEL_DEFINE_CLASS(TListBox, c) {
   c.Integer("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(13);
   c.Integer("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
   c.Boolean("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+  c.Message(WM_KEYDOWN, &TListBox::WMKeyDown);
 }
 QEL_DEFINE_CLASS(TComboBox, c) {}
 
@@ -176,6 +178,30 @@ void TListBox::ClickAt(POINT p) {
     } else {
       SetItemIndex(index);
     }
+  }
+  Click();
+}
+
+void TListBox::WMKeyDown(TMessage& message) {
+  if (FMultiSelect || Count() == 0) return;
+  const Integer page = std::max<Integer>(1, ClientHeight() / std::max<Integer>(1, FItemHeight));
+  const Integer last = Count() - 1;
+  Integer row = FItemIndex;
+  switch (message.WParam) {
+  case VK_UP: row = std::max<Integer>(0, row - 1); break;
+  case VK_DOWN: row = std::min(last, row + 1); break;
+  case VK_PRIOR: row = std::max<Integer>(0, row - page); break;
+  case VK_NEXT: row = std::min(last, std::max<Integer>(0, row) + page); break;
+  case VK_HOME: row = 0; break;
+  case VK_END: row = last; break;
+  default: return;
+  }
+  if (row == FItemIndex) return;
+  SetItemIndex(row);
+  // Keep the current row in view.
+  if (FColumns <= 0) {
+    if (row < FTopIndex) SetTopIndex(row);
+    else if (row >= FTopIndex + page) SetTopIndex(row - page + 1);
   }
   Click();
 }

@@ -59,8 +59,6 @@ public:
   void SetColumns(Integer v);
   TDragMode DragMode() const { return FDragMode; }
   void SetDragMode(TDragMode v) { FDragMode = v; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
   // The first row shown.
   Integer TopIndex() const { return FTopIndex; }
   void SetTopIndex(Integer v);
@@ -80,6 +78,9 @@ public:
 
   // A mouse press on a row: it becomes current (multiple selection: toggles it), then Click.
   void ClickAt(POINT p);
+  // The keyboard of a list with one selection: Up, Down, Page Up, Page Down, Home and End move the
+  // current row (then Click).
+  void WMKeyDown(TMessage& message);
 
   // Draws each visible row: OnDrawItem for an owner-drawn list, else the text on the brush.
   void Paint() override;
@@ -95,7 +96,6 @@ private:
   bool FMultiSelect = false;
   Integer FColumns = 0;
   TDragMode FDragMode = dmManual;
-  TPopupMenu* FPopupMenu = nullptr;
   Integer FTopIndex = 0;
   std::vector<bool> FSelected;
 };

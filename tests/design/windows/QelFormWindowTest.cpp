@@ -4,11 +4,13 @@
 #include "design/QelFormWindow.h"
 
 #include "platform/controls/ListBoxes.h"
+#include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/ide/FormDesigner.h"
 #include "platform/ide/DragDrop.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -204,6 +206,58 @@ TEST_F(FormWindowTest, KeysGoToTheFocusedControl) {
   QTest::keyClick(Window.get(), Qt::Key_B);
   EXPECT_EQ(Window->FocusedControl(), nullptr);
   EXPECT_TRUE(Outer->Of(WM_KEYDOWN).empty());
+}
+
+TEST_F(FormWindowTest, ArrowKeysMoveTheCurrentRowOfAFocusedList) {
+  Integer clicks = 0;
+  List->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+  Click(Window.get(), {40, 73});
+  ASSERT_EQ(List->ItemIndex(), 0);
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Integer row;
+  };
+  for (const Case& c : {Case{"Down", Qt::Key_Down, 1}, Case{"End", Qt::Key_End, 3}, Case{"DownAtTheEnd", Qt::Key_Down, 3},
+                        Case{"Up", Qt::Key_Up, 2}, Case{"Home", Qt::Key_Home, 0}}) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(Window.get(), c.key);
+    EXPECT_EQ(List->ItemIndex(), c.row);
+  }
+  // One click for the press, one for each key that moved the row.
+  EXPECT_EQ(clicks, 5);
+}
+
+TEST_F(FormWindowTest, ARightPressOpensThePopupOfTheControlOrOfAParent) {
+  TComponentPtr<TPopupMenu> menu(NewComponent<TPopupMenu>(nullptr));
+  auto* entry = NewComponent<TMenuItem>(menu.get());
+  entry->SetCaption(QStringLiteral("Entry"));
+  menu->Items()->Add(entry);
+  Integer chosen = 0, opened = 0;
+  entry->OnClick = TNotifyEvent([&](TObject*) { ++chosen; });
+  menu->OnPopup = TNotifyEvent([&](TObject*) { ++opened; });
+  Panel->SetPopupMenu(menu.get());
+  QPoint shownAt;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    shownAt = popup->pos();
+    popup->actions().front()->trigger();
+    popup->close();
+  });
+  // Over Inner, which has no menu of its own: its parent's opens, at the mouse.
+  Click(Window.get(), {175, 135}, Qt::RightButton);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(shownAt, Window->mapToGlobal(QPoint(175, 135)));
+  // A control without a menu above it opens none.
+  Click(Window.get(), {20, 20}, Qt::RightButton);
+  EXPECT_EQ(opened, 1);
+  // A freed menu is not opened.
+  Inner->SetPopupMenu(menu.get());
+  menu.reset();
+  Click(Window.get(), {175, 135}, Qt::RightButton);
+  EXPECT_EQ(Inner->PopupMenu(), nullptr);
 }
 
 TEST_F(FormWindowTest, EnterAndEscapePressTheDefaultAndCancelButtons) {
