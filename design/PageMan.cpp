@@ -54,28 +54,6 @@ TLabel* HeaderLabel(TComponent* owner, TWinControl* parent, const char* name, co
 
 } // namespace
 
-// The band list hands the drag manager's messages to its band manager.
-class TBandListBox : public TListBox {
-public:
-  TBandListBox(TComponent* owner, TWmrPageManager* manager) : TListBox(owner), FManager(manager) {}
-  void Dispatch(TMessage& message) override {
-    if (message.Msg != CM_DRAG) return TListBox::Dispatch(message);
-    auto* drag = reinterpret_cast<TDragRec*>(message.LParam);
-    TObject* source = drag && drag->Source ? drag->Source->Source() : nullptr;
-    switch (static_cast<TDragMessage>(message.WParam)) {
-    case dmDragEnter:
-    case dmDragMove: message.Result = drag && FManager->BandListDragOver(source, drag->Pos) ? 1 : 0; break;
-    case dmDragDrop:
-      if (drag) FManager->BandListDragDrop(source, drag->Pos);
-      break;
-    default: break;
-    }
-  }
-
-private:
-  TWmrPageManager* FManager;
-};
-
 TWmrPageManager::TWmrPageManager(TComponent* owner) : TForm(owner) {
   BuildWindow();
   OnShow = TNotifyEvent([this](TObject*) { FormShow(); });
@@ -115,7 +93,10 @@ void TWmrPageManager::BuildWindow() {
   BandHeader->SetCaption(QString());
   BandsLabel = HeaderLabel(this, BandHeader, "BandsLabel", "Bands", 5);
   dslabel = HeaderLabel(this, BandHeader, "dslabel", "DataSources", 259);
-  BandList = NewComponent<TBandListBox>(this, this);
+  auto* bandList = NewComponent<TDropTargetListBox>(this);
+  bandList->OnDragOver = [this](TObject* source, POINT pos) { return BandListDragOver(source, pos); };
+  bandList->OnDragDrop = [this](TObject* source, POINT pos) { BandListDragDrop(source, pos); };
+  BandList = bandList;
   BandList->SetName(QStringLiteral("BandList"));
   BandList->SetParent(BandPanel);
   BandList->SetAlign(alClient);

@@ -93,28 +93,6 @@ QImage ZoomGlyph(bool in) {
 
 } // namespace
 
-// The lists hand the drag manager's messages to the window.
-class TDccListBox : public TListBox {
-public:
-  TDccListBox(TComponent* owner, TWmrDSVariableOptions* window) : TListBox(owner), FWindow(window) {}
-  void Dispatch(TMessage& message) override {
-    if (message.Msg != CM_DRAG) return TListBox::Dispatch(message);
-    auto* drag = reinterpret_cast<TDragRec*>(message.LParam);
-    TObject* source = drag && drag->Source ? drag->Source->Source() : nullptr;
-    switch (static_cast<TDragMessage>(message.WParam)) {
-    case dmDragEnter:
-    case dmDragMove: message.Result = drag && FWindow->ListDragOver(this, source) ? 1 : 0; break;
-    case dmDragDrop:
-      if (drag) FWindow->ListDragDrop(this, source);
-      break;
-    default: break;
-    }
-  }
-
-private:
-  TWmrDSVariableOptions* FWindow;
-};
-
 void TWmrDSVariableOptions::BuildWindow() {
   SetCaption(QString::fromLatin1(DccCaption));
   SetVisible(false);
@@ -124,7 +102,9 @@ void TWmrDSVariableOptions::BuildWindow() {
   SetFont(font.get());
 
   auto list = [this](TWinControl* parent, const char* name, Integer itemHeight, bool dragged) {
-    auto* l = new TDccListBox(this, this);
+    auto* l = new TDropTargetListBox(this);
+    l->OnDragOver = [this, l](TObject* source, POINT) { return ListDragOver(l, source); };
+    l->OnDragDrop = [this, l](TObject* source, POINT) { ListDragDrop(l, source); };
     l->SetName(QString::fromLatin1(name));
     l->SetParent(parent);
     l->SetAlign(alClient);

@@ -79,4 +79,22 @@ TControl* FindControlAt(TWinControl* root, POINT p, POINT* clientPos) {
   return found;
 }
 
+void TDropTargetListBox::Dispatch(TMessage& message) {
+  if (message.Msg != CM_DRAG) return TListBox::Dispatch(message);
+  auto* drag = reinterpret_cast<TDragRec*>(message.LParam);
+  if (!drag) {
+    message.Result = 0;
+    return;
+  }
+  TObject* source = drag->Source ? drag->Source->Source() : nullptr;
+  switch (static_cast<TDragMessage>(message.WParam)) {
+  case dmDragEnter:
+  case dmDragMove: message.Result = OnDragOver && OnDragOver(source, drag->Pos) ? 1 : 0; break;
+  case dmDragDrop:
+    if (OnDragDrop) OnDragDrop(source, drag->Pos);
+    break;
+  default: break;
+  }
+}
+
 } // namespace qel

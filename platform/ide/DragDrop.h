@@ -4,7 +4,9 @@
 // and the control answers whether it accepts the dragged object.
 #include "platform/classes/Messages.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/ListBoxes.h"
 
+#include <functional>
 #include <memory>
 
 namespace qel {
@@ -64,5 +66,15 @@ TDragManager& DragManager();
 // The innermost control of root under p (root's client coordinates) and p in its coordinates;
 // root itself when no child is there, nullptr outside root.
 TControl* FindControlAt(TWinControl* root, POINT p, POINT* clientPos = nullptr);
+
+// A list box that takes drops: enter and move ask OnDragOver whether the dragged object is
+// accepted at the point (client coordinates), a drop goes to OnDragDrop.
+class TDropTargetListBox : public TListBox {
+public:
+  explicit TDropTargetListBox(TComponent* owner) : TListBox(owner) {}
+  std::function<bool(TObject* source, POINT pos)> OnDragOver;
+  std::function<void(TObject* source, POINT pos)> OnDragDrop;
+  void Dispatch(TMessage& message) override;
+};
 
 } // namespace qel
